@@ -1,0 +1,15 @@
+# Fails when a file of the reader's own subsystems includes a platform
+# library header: those are reached only through src/platform/.
+file(GLOB_RECURSE files ${SRC}/shell/* ${SRC}/document/* ${SRC}/fonts/* ${SRC}/resources/* ${SRC}/sound/*)
+set(bad "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|SDL2/|ft2build|freetype/|fontconfig/|libopenmpt/|cdio/|X11/|windows\\.h)")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n" bad "${bad}")
+  message(FATAL_ERROR "platform library headers included outside src/platform:\n${bad}")
+endif()
+message(STATUS "no platform library header outside src/platform")

@@ -1,0 +1,35 @@
+// The archive lookup over any archive file and any requested name.
+// Input: one byte n, n bytes of name, then the archive's bytes.
+#include "fuzz_support.h"
+
+#include "platform/system_memory.h"
+#include "resources/archive.h"
+#include "shell/fatal.h"
+
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_EnterScratchFolder();
+  if (size < 1) return 0;
+  size_t n = data[0];
+  if (size < 1 + n) return 0;
+  std::string name(reinterpret_cast<const char*>(data + 1), n);
+  name = name.c_str();  // a name stops at its first NUL
+  Fuzz_WriteArchive(data + 1 + n, size - 1 - n);
+
+  // A lookup that fails ends the "process": an expected outcome here.
+  SysMemory_CatchExit([&] {
+    MemFile* f = ResOpen(name.c_str(), "rb");
+    uint8_t buf[64];
+    while (ResRead(buf, 3, 7, f) > 0) {
+    }
+    ResSeek(f, 5, 2);
+    ResRead(buf, 1, sizeof buf, f);
+    ResLength(f);
+    ResClose(f);
+    int32_t length = 0;
+    FreeMemory(LoadBinary(name.c_str(), &length));
+  });
+  return 0;
+}

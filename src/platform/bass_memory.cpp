@@ -1,0 +1,162 @@
+// The recording sound library: no sound, every call written down, every
+// result taken from the test's settings.
+#include "platform/bass.h"
+#include "platform/bass_memory.h"
+
+#include <mutex>
+
+namespace {
+
+struct Fake {
+  std::recursive_mutex lock;
+  BassFakeSettings settings;
+  std::vector<std::string> calls;
+  uint32_t nextHandle = 1;
+  uint32_t lastHandle = 0;
+};
+
+Fake& F() {
+  static Fake* f = new Fake;  // used up to the end of the process
+  return *f;
+}
+
+thread_local int t_error = BASS_OK;
+
+void Record(std::string line) { F().calls.push_back(std::move(line)); }
+
+std::string N(long long v) { return std::to_string(v); }
+
+}  // namespace
+
+void BassFake_Reset() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  F().settings = BassFakeSettings{};
+  F().calls.clear();
+  F().nextHandle = 1;
+  F().lastHandle = 0;
+}
+
+BassFakeSettings& BassFake_Settings() { return F().settings; }
+
+std::vector<std::string> BassFake_Calls() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  return F().calls;
+}
+
+void BassFake_ClearCalls() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  F().calls.clear();
+}
+
+uint32_t BassFake_LastHandle() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  return F().lastHandle;
+}
+
+BassDword BASS_GetVersion() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_GetVersion()");
+  return F().settings.version;
+}
+
+BassBool BASS_Init(int device, BassDword freq, BassDword flags, void* window) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_Init(" + N(device) + "," + N(freq) + "," + N(flags) + "," +
+         (window ? "wnd" : "0") + ")");
+  t_error = F().settings.initSucceeds ? BASS_OK : BASS_ERROR_INIT;
+  return F().settings.initSucceeds ? 1 : 0;
+}
+
+BassBool BASS_Start() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_Start()");
+  t_error = BASS_OK;
+  return 1;
+}
+
+void BASS_Free() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_Free()");
+  t_error = BASS_OK;
+}
+
+HMUSIC BASS_MusicLoad(BassBool mem, const void* file, BassDword offset, BassDword length,
+                      BassDword flags) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  std::string name = (!mem && file) ? static_cast<const char*>(file) : "";
+  Record("BASS_MusicLoad(" + N(mem) + ",\"" + name + "\"," + N(offset) + "," + N(length) +
+         "," + N(flags) + ")");
+  if (mem || F().settings.unloadable.count(name)) {
+    t_error = BASS_ERROR_FILEOPEN;
+    return 0;
+  }
+  t_error = BASS_OK;
+  F().lastHandle = F().nextHandle++;
+  return F().lastHandle;
+}
+
+BassBool BASS_MusicPlayEx(HMUSIC handle, BassDword pos, int flags, BassBool reset) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_MusicPlayEx(" + N(handle) + "," + N(pos) + "," + N(flags) + "," + N(reset) + ")");
+  t_error = BASS_OK;
+  return 1;
+}
+
+void BASS_MusicFree(HMUSIC handle) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_MusicFree(" + N(handle) + ")");
+  t_error = BASS_OK;
+}
+
+BassBool BASS_ChannelStop(BassDword handle) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_ChannelStop(" + N(handle) + ")");
+  t_error = BASS_OK;
+  return 1;
+}
+
+BassBool BASS_SetVolume(BassDword volume) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_SetVolume(" + N(volume) + ")");
+  t_error = BASS_OK;
+  return 1;
+}
+
+BassBool BASS_CDInit(const char* drive) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record(std::string("BASS_CDInit(") + (drive ? "\"" + std::string(drive) + "\"" : "0") + ")");
+  t_error = F().settings.cdInitSucceeds ? BASS_OK : BASS_ERROR_UNKNOWN;
+  return F().settings.cdInitSucceeds ? 1 : 0;
+}
+
+void BASS_CDFree() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_CDFree()");
+  t_error = BASS_OK;
+}
+
+BassBool BASS_CDInDrive() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_CDInDrive()");
+  t_error = BASS_OK;
+  return F().settings.discInDrive ? 1 : 0;
+}
+
+BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_CDPlay(" + N(track) + "," + N(loop) + "," + N(wait) + ")");
+  const BassFakeSettings& s = F().settings;
+  if (!s.discInDrive) {
+    t_error = BASS_ERROR_NOCD;
+    return 0;
+  }
+  int code = track < s.trackCodes.size() ? s.trackCodes[track] : BASS_ERROR_CDTRACK;
+  t_error = code;
+  return code == BASS_OK ? 1 : 0;
+}
+
+int BASS_ErrorGetCode() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  Record("BASS_ErrorGetCode()");
+  return t_error;
+}

@@ -1,0 +1,160 @@
+// The in-memory system service: a virtual clock, a tracked heap, recorded
+// message boxes and addresses, and a process exit that can be caught.
+#include "platform/system.h"
+#include "platform/system_memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+// LeakSanitizer's hook, present only in sanitized builds.
+extern "C" void __lsan_ignore_object(const void* p) __attribute__((weak));
+
+namespace {
+
+struct MemorySystem {
+  std::mutex lock;
+  uint32_t now = 0;
+  uint64_t slept = 0;
+  std::vector<SysMessageBoxRecord> boxes;
+  std::vector<std::string> addresses;
+  bool openAddressOk = true;
+  std::function<void()> boxHook;
+  // Live heap blocks, each with the serial number of its allocation.
+  std::unordered_map<void*, uint64_t> blocks;
+  uint64_t serial = 0;
+};
+
+MemorySystem& State() {
+  static MemorySystem* s = new MemorySystem;  // never destroyed: used up to exit
+  return *s;
+}
+
+}  // namespace
+
+uint32_t Sys_Milliseconds() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().now++;
+}
+
+void Sys_Sleep(uint32_t ms) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().now += ms;
+  State().slept += ms;
+}
+
+void* Sys_HeapAlloc(size_t n) {
+  void* p = std::calloc(1, n == 0 ? 1 : n);
+  if (p) {
+    std::lock_guard<std::mutex> g(State().lock);
+    State().blocks.emplace(p, State().serial++);
+  }
+  return p;
+}
+
+void Sys_HeapFree(void* block) {
+  if (!block) return;
+  {
+    std::lock_guard<std::mutex> g(State().lock);
+    State().blocks.erase(block);
+  }
+  std::free(block);
+}
+
+void Sys_MessageBox(const char* text, const char* caption) {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> g(State().lock);
+    State().boxes.push_back({caption ? caption : "", text ? text : ""});
+    hook = State().boxHook;
+  }
+  if (hook) hook();
+}
+
+bool Sys_OpenAddress(const char* address) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().addresses.emplace_back(address ? address : "");
+  return State().openAddressOk;
+}
+
+void Sys_ExitProcess(int code) {
+  std::fflush(stdout);
+  throw SysProcessExit{code};
+}
+
+void SysMemory_Reset() {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().now = 0;
+  State().slept = 0;
+  State().boxes.clear();
+  State().addresses.clear();
+  State().openAddressOk = true;
+  State().boxHook = nullptr;
+}
+
+void SysMemory_SetMessageBoxHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().boxHook = std::move(hook);
+}
+
+uint32_t SysMemory_Now() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().now;
+}
+
+void SysMemory_SetNow(uint32_t ms) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().now = ms;
+}
+
+uint64_t SysMemory_TotalSlept() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().slept;
+}
+
+std::vector<SysMessageBoxRecord> SysMemory_MessageBoxes() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().boxes;
+}
+
+std::vector<std::string> SysMemory_OpenedAddresses() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().addresses;
+}
+
+void SysMemory_SetOpenAddressResult(bool ok) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().openAddressOk = ok;
+}
+
+size_t SysMemory_LiveBlocks() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().blocks.size();
+}
+
+SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn) {
+  uint64_t first;
+  {
+    std::lock_guard<std::mutex> g(State().lock);
+    first = State().serial;
+  }
+  try {
+    fn();
+    return {};
+  } catch (const SysProcessExit& e) {
+    // A real exit hands every block back to the system; here they stay
+    // allocated (the reader's state may still point at them) and are
+    // dropped from the books.
+    std::lock_guard<std::mutex> g(State().lock);
+    for (auto it = State().blocks.begin(); it != State().blocks.end();) {
+      if (it->second >= first) {
+        if (__lsan_ignore_object) __lsan_ignore_object(it->first);
+        it = State().blocks.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return {true, e.code};
+  }
+}

@@ -1,0 +1,47 @@
+// Controls of the in-memory system service, for tests, benchmarks and fuzz
+// targets. The clock is virtual: Sys_Sleep advances it at once and every read
+// moves it on by one millisecond, so that busy waits end. Message boxes and
+// addresses are recorded; Sys_ExitProcess throws SysProcessExit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Thrown by Sys_ExitProcess in this backend.
+struct SysProcessExit {
+  int code;
+};
+
+struct SysMessageBoxRecord {
+  std::string caption;
+  std::string text;
+};
+
+// Forgets the recorded boxes and addresses and sets the clock back to 0.
+void SysMemory_Reset();
+
+uint32_t SysMemory_Now();                 // the clock, without moving it
+void SysMemory_SetNow(uint32_t ms);
+uint64_t SysMemory_TotalSlept();          // milliseconds slept since the reset
+
+std::vector<SysMessageBoxRecord> SysMemory_MessageBoxes();
+// Called while a box is "up", after it was recorded: stands for whatever the
+// box's own message handling does, such as answering it or failing.
+void SysMemory_SetMessageBoxHook(std::function<void()> hook);
+std::vector<std::string> SysMemory_OpenedAddresses();
+void SysMemory_SetOpenAddressResult(bool ok);
+
+// Heap blocks handed out and not yet released.
+size_t SysMemory_LiveBlocks();
+
+struct SysExitOutcome {
+  bool exited = false;  // fn ended the process
+  int code = 0;         // its exit code
+};
+
+// Runs fn and catches the end of the process. When fn ends it, the heap
+// blocks taken during fn are left as the system would leave them at a real
+// exit: owned by nobody, and not reported as leaks.
+SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn);

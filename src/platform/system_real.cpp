@@ -1,0 +1,42 @@
+// The real system service over SDL and the C++ library.
+#include "platform/system.h"
+#include "platform/window_owner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+// Taken when the process image is set up, so the clock counts from the start.
+const auto g_processStart = std::chrono::steady_clock::now();
+}  // namespace
+
+uint32_t Sys_Milliseconds() {
+  auto elapsed = std::chrono::steady_clock::now() - g_processStart;
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void Sys_Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void* Sys_HeapAlloc(size_t n) { return std::calloc(1, n == 0 ? 1 : n); }
+
+void Sys_HeapFree(void* block) { std::free(block); }
+
+void Sys_MessageBox(const char* text, const char* caption) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text,
+                               Platform_MessageBoxOwner()) != 0) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+  }
+}
+
+bool Sys_OpenAddress(const char* address) { return SDL_OpenURL(address) == 0; }
+
+void Sys_ExitProcess(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}

@@ -1,0 +1,39 @@
+// The resource archive "tavrik.rs" and its in-memory files.
+//
+// The archive is a plain run of entries from offset 0 to the end of the file:
+// a 268-byte header (magic 0x666, a 260-byte NUL-terminated name, a 32-bit
+// size, all little-endian) and then the entry's data. Every failure here is
+// fatal.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kResMagic = 0x666;
+constexpr int kResHeaderSize = 268;
+constexpr int kResNameSize = 260;
+constexpr const char* kResArchiveName = "tavrik.rs";
+
+// One archive entry held wholly in memory with a read position.
+struct MemFile {
+  uint8_t* data;  // size bytes plus 8 zero bytes; owned
+  int32_t pos;    // read position from the start of the entry
+  int32_t size;   // the entry's length
+};
+
+// Finds the first entry whose stored name equals name, or name with every
+// '/' turned into '\', comparing with A-Z folded to a-z. The mode is ignored:
+// entries come byte for byte. Never returns null.
+MemFile* ResOpen(const char* name, const char* mode);
+
+// Copies up to elementSize * count bytes from the read position; returns the
+// number of whole elements copied (a trailing part is copied, not counted).
+int32_t ResRead(void* buffer, int32_t elementSize, int32_t count, MemFile* file);
+
+int32_t ResTell(MemFile* file);                  // pos, -1 without a file
+int32_t ResSeek(MemFile* file, int32_t offset, int32_t origin);  // 0 or -1
+int32_t ResLength(MemFile* file);                // size, -1 without a file
+int32_t ResClose(MemFile* file);                 // 0, -1 without a file
+
+// Reads a whole entry into a new AllocOrDie block followed by 8 zero bytes;
+// *length gets the entry's size. The caller frees it with FreeMemory.
+uint8_t* LoadBinary(const char* name, int32_t* length);

@@ -1,0 +1,48 @@
+// The fatal-error path, the allocator that never returns empty, and the
+// trace. Both threads may come here; each line is written by one stdio call,
+// which the C library keeps whole.
+#include "shell/fatal.h"
+
+#include "platform/bass.h"
+#include "platform/system.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+// Counts the fatal errors under way, so that one raised while the box of
+// another is up (on either thread) goes straight to the exit.
+std::atomic<int> g_fatalDepth{0};
+
+struct FatalDepthScope {
+  FatalDepthScope() { ++g_fatalDepth; }
+  // Only reached when the exit unwinds, as the memory backend's does.
+  ~FatalDepthScope() { --g_fatalDepth; }
+};
+}  // namespace
+
+void FatalError(const char* message) {
+  const char* m = message ? message : "";
+  std::printf("\n ERROR %s ", m);
+  std::fflush(stdout);
+  FatalDepthScope scope;
+  if (g_fatalDepth.load() == 1) {
+    BASS_Free();  // the music stops before the box appears
+    Sys_MessageBox(m, "ERROR");
+  }
+  Sys_ExitProcess(0);
+}
+
+void* AllocOrDie(int32_t size) {
+  // A negative size asks for more than the heap can give.
+  void* block = size < 0 ? nullptr : Sys_HeapAlloc(static_cast<size_t>(size) + 8);
+  if (!block) FatalError("Alloc error !");
+  return block;  // Sys_HeapAlloc zero-fills
+}
+
+void FreeMemory(void* block) { Sys_HeapFree(block); }
+
+void DebugTrace(const char* text) {
+  std::printf("\n DEBUG: %s ", text ? text : "");
+  std::fflush(stdout);
+}

@@ -1,0 +1,91 @@
+// The fatal path, the allocator and the trace line.
+#include "shell/fatal.h"
+
+#include "platform/bass.h"
+#include "platform/bass_memory.h"
+#include "platform/system_memory.h"
+#include "support/fatal_catch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class FatalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SysMemory_Reset();
+    BassFake_Reset();
+  }
+};
+
+TEST_F(FatalTest, WritesTheErrorLineShowsTheBoxAndExitsWithZero) {
+  testing::internal::CaptureStdout();
+  SysExitOutcome out = SysMemory_CatchExit([] { FatalError("Menu Recursion Error !"); });
+  std::string printed = testing::internal::GetCapturedStdout();
+
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(out.code, 0);
+  EXPECT_EQ(printed, "\n ERROR Menu Recursion Error ! ");
+  auto boxes = SysMemory_MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "ERROR");
+  EXPECT_EQ(boxes[0].text, "Menu Recursion Error !");  // no "ERROR" prefix in the box
+}
+
+TEST_F(FatalTest, SilencesTheSoundBeforeTheBox) {
+  BASS_MusicPlayEx(1, 0, -1, 1);  // music plays
+  BassFake_ClearCalls();
+  EXPECT_FATAL(FatalError("Alloc error !"), "Alloc error !");
+  EXPECT_EQ(BassFake_Calls(), std::vector<std::string>{"BASS_Free()"});
+}
+
+TEST_F(FatalTest, ReleasesTheSoundEvenWhenItWasNeverStarted) {
+  EXPECT_FATAL(FatalError("HDC == NULL"), "HDC == NULL");
+  EXPECT_EQ(BassFake_Calls(), std::vector<std::string>{"BASS_Free()"});
+}
+
+TEST_F(FatalTest, AFatalErrorWhileTheBoxIsUpGoesStraightToTheExit) {
+  SysMemory_SetMessageBoxHook([] { FatalError("second"); });
+  testing::internal::CaptureStdout();
+  SysExitOutcome out = SysMemory_CatchExit([] { FatalError("first"); });
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(out.exited);
+  EXPECT_EQ(printed, "\n ERROR first \n ERROR second ");
+  ASSERT_EQ(SysMemory_MessageBoxes().size(), 1u);  // no second box, no recursion
+  EXPECT_EQ(BassFake_Calls(), std::vector<std::string>{"BASS_Free()"});
+
+  // The guard is down again: a later fatal error shows its box.
+  SysMemory_SetMessageBoxHook(nullptr);
+  EXPECT_FATAL(FatalError("third"), "third");
+}
+
+TEST_F(FatalTest, AllocOrDieZeroFillsAndAddsEightBytes) {
+  for (int32_t n : {0, 1, 7, 4096}) {
+    auto* p = static_cast<uint8_t*>(AllocOrDie(n));
+    ASSERT_NE(p, nullptr);
+    for (int32_t i = 0; i < n + 8; i++) ASSERT_EQ(p[i], 0) << "size " << n << " byte " << i;
+    std::memset(p, 0xAB, size_t(n) + 8);  // all n + 8 bytes are ours to write
+    FreeMemory(p);
+  }
+}
+
+TEST_F(FatalTest, AllocOrDieOnAnExhaustedHeapIsFatal) {
+  EXPECT_FATAL(AllocOrDie(-1), "Alloc error !");
+}
+
+TEST_F(FatalTest, FreeMemoryTakesNull) {
+  size_t live = SysMemory_LiveBlocks();
+  FreeMemory(nullptr);
+  EXPECT_EQ(SysMemory_LiveBlocks(), live);
+}
+
+TEST_F(FatalTest, DebugTraceFormat) {
+  testing::internal::CaptureStdout();
+  DebugTrace("EXEC start");
+  DebugTrace("Thread BEGIN");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n DEBUG: EXEC start \n DEBUG: Thread BEGIN ");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// tavrik-pack: builds, lists and unpacks the magazine's resource archive.
+#include "resources/archive_pack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: tavrik-pack create ARCHIVE DIR   pack every file below DIR, named by its\n"
+    "                                        path relative to DIR with '/'\n"
+    "       tavrik-pack list ARCHIVE         name and size of each entry, in order\n"
+    "       tavrik-pack extract ARCHIVE DIR  unpack every entry below DIR\n"
+    "       tavrik-pack --help\n"
+    "\n"
+    "The archive is the reader's tavrik.rs: entries one after another, each a\n"
+    "268-byte header (magic 0x666, a 260-byte name, a 32-bit size) and its data.\n"
+    "Exit codes: 0 done, 1 failed, 2 wrong usage.\n";
+
+int Fail(const std::string& error) {
+  std::fprintf(stderr, "tavrik-pack: %s\n", error.c_str());
+  return 1;
+}
+
+int Create(const char* archive, const char* dir) {
+  std::vector<ResPackEntry> entries;
+  std::string error;
+  if (!ResPack_CollectDir(dir, &entries, &error)) return Fail(error);
+  if (!ResPack_Write(archive, entries, &error)) return Fail(error);
+  std::printf("%s: %zu entries\n", archive, entries.size());
+  return 0;
+}
+
+int List(const char* archive) {
+  std::vector<ResPackListing> listing;
+  std::string error;
+  bool ok = ResPack_List(archive, &listing, &error);
+  for (const ResPackListing& l : listing) std::printf("%10u  %s\n", l.size, l.name.c_str());
+  return ok ? 0 : Fail(error);
+}
+
+int Extract(const char* archive, const char* dir) {
+  std::string error;
+  std::vector<std::string> notes;
+  bool ok = ResPack_Extract(archive, dir, &error, &notes);
+  for (const std::string& n : notes) std::fprintf(stderr, "tavrik-pack: %s\n", n.c_str());
+  return ok ? 0 : Fail(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 4 && !std::strcmp(argv[1], "create")) return Create(argv[2], argv[3]);
+  if (argc == 3 && !std::strcmp(argv[1], "list")) return List(argv[2]);
+  if (argc == 4 && !std::strcmp(argv[1], "extract")) return Extract(argv[2], argv[3]);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
