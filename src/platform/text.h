@@ -1,0 +1,69 @@
+// The text service: fonts, advance widths, extents and drawing of byte
+// strings into a 16-bit RGB555 pixel buffer, standing in for the GDI text
+// calls the parser and row drawing were written for.
+//
+// One implementation (text.cpp, FreeType + fontconfig) serves both the
+// program and the tests: it is deterministic, so tests need no fake. Bytes
+// are mapped to glyphs through the OEM code page that the user's locale
+// implies (437 when nothing else fits). Glyphs are drawn without
+// antialiasing and cached per font and byte. Coordinates are pixels, x to
+// the right and y down from the top-left corner of the target.
+#pragma once
+
+#include <cstdint>
+
+struct TextFont;     // a font made by Text_CreateFont
+struct TextContext;  // a drawing context: selected font, colour, spacing, target
+
+// A font like GDI's: height is the cell height (ascent plus descent) in
+// pixels, width the average character width (0: the face's own proportion),
+// weight 100-900 (400 regular, 700 bold), italic and underline 0 or 1, face
+// a face name (Windows names such as "Arial" resolve to their metric twins;
+// "" or null gives the default fixed-width face for the OEM character set).
+// Null when no font can be made.
+TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t italic,
+                          int32_t underline, const char* face);
+// Releases a font; null is accepted. A font still selected into a context
+// must not be deleted.
+void Text_DeleteFont(TextFont* font);
+
+// A context with no target, no font, colour 0, extra spacing 0, background
+// transparent. Null when it cannot be made.
+TextContext* Text_CreateContext();
+void Text_DeleteContext(TextContext* context);
+
+// The pixel buffer drawn into: width x height RGB555 words, rows top to
+// bottom with no gap. Not owned. Drawing never writes outside it.
+void Text_SetTarget(TextContext* context, uint16_t* pixels, int32_t width, int32_t height);
+
+// Selects a font (null selects none: measuring then gives 0 and drawing
+// draws nothing) and returns the one selected before.
+TextFont* Text_SelectFont(TextContext* context, TextFont* font);
+
+// The text colour as a Windows colour value 0x00BBGGRR; drawn as RGB555.
+void Text_SetColor(TextContext* context, uint32_t colorref);
+
+// Extra pixels added after every character by extents and drawing.
+void Text_SetCharacterExtra(TextContext* context, int32_t extra);
+
+// Advance widths in pixels of the bytes first..last (0..255) in the
+// selected font, without the extra spacing, into widths[0..last-first].
+void Text_GetCharWidths(TextContext* context, int32_t first, int32_t last, int32_t* widths);
+
+// Width and height of length bytes of text: the sum of their advances plus
+// length times the extra spacing; the height is the font's cell height.
+void Text_GetExtent(TextContext* context, const char* text, int32_t length, int32_t* cx,
+                    int32_t* cy);
+
+// Draws length bytes with the cell's top-left at (x, y), glyph pixels only
+// (transparent background), clipped to the target.
+void Text_Out(TextContext* context, int32_t x, int32_t y, const char* text, int32_t length);
+
+enum TextAlign { TEXT_ALIGN_LEFT, TEXT_ALIGN_CENTER, TEXT_ALIGN_RIGHT };
+
+// Draws length bytes on one line inside the rectangle [left, right) x
+// [top, bottom), top-aligned and aligned horizontally as asked, without
+// prefix processing ('&' is drawn as it is), clipped to the rectangle and
+// the target.
+void Text_DrawInRect(TextContext* context, const char* text, int32_t length, int32_t left,
+                     int32_t top, int32_t right, int32_t bottom, TextAlign align);
