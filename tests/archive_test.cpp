@@ -204,7 +204,7 @@ TEST_F(ArchiveTest, ANewArchiveOnDiskIsSeen) {
 TEST_F(ArchiveTest, ReadCountsWholeElements) {
   dir_.WriteArchive({Entry("e", std::string(100, 'x'))});
   MemFile* f = ResOpen("e", "rb");
-  char buf[16] = {};
+  char buf[128] = {};
   ASSERT_EQ(ResSeek(f, 90, 0), 0);
   EXPECT_EQ(ResRead(buf, 4, 3, f), 2);  // 10 bytes copied, 2 whole elements
   EXPECT_EQ(ResTell(f), 100);

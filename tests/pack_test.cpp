@@ -56,6 +56,7 @@ TEST(PackTest, ExtractRestoresTheFolder) {
   ASSERT_TRUE(ResPack_Write("a.rs",
                             {{"DATA\\but_1.dat", Bytes("b1")},
                              {"ARTS/x.TK2", Bytes("x")},
+                             {"empty.txt", {}},
                              {"ARTS/X.tk2", Bytes("shadowed")}},
                             &error))
       << error;
@@ -64,6 +65,8 @@ TEST(PackTest, ExtractRestoresTheFolder) {
   EXPECT_EQ(ReadText("out/DATA/but_1.dat"), "b1");  // backslashes become folders
   EXPECT_EQ(ReadText("out/ARTS/x.TK2"), "x");
   EXPECT_FALSE(fs::exists("out/ARTS/X.tk2"));
+  EXPECT_TRUE(fs::exists("out/empty.txt"));
+  EXPECT_EQ(fs::file_size("out/empty.txt"), 0u);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("ARTS/X.tk2"), std::string::npos);
 }

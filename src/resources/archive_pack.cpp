@@ -110,7 +110,7 @@ bool ResPack_Write(const std::string& path, const std::vector<ResPackEntry>& ent
       *error = Errno("cannot create " + temp);
       return false;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.f) != bytes.size() ||
+    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.f) != bytes.size()) ||
         std::fflush(out.f) != 0) {
       *error = Errno("cannot write " + temp);
       std::remove(temp.c_str());
@@ -217,14 +217,14 @@ bool ResPack_Extract(const std::string& path, const std::string& dir, std::strin
       *error = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
       return false;
     }
-    data.resize(l.size);
+    data.resize(size_t(l.size) + 1);  // never empty: stdio wants a real buffer
     if (std::fseek(in.f, static_cast<long>(l.dataOffset), SEEK_SET) != 0 ||
-        std::fread(data.data(), 1, data.size(), in.f) != data.size()) {
+        std::fread(data.data(), 1, l.size, in.f) != l.size) {
       *error = "cannot read the data of " + l.name;
       return false;
     }
     FileCloser out{std::fopen(target.string().c_str(), "wb")};
-    if (!out.f || std::fwrite(data.data(), 1, data.size(), out.f) != data.size()) {
+    if (!out.f || std::fwrite(data.data(), 1, l.size, out.f) != l.size) {
       *error = Errno("cannot write " + target.string());
       return false;
     }
