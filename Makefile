@@ -41,14 +41,18 @@ bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 # libFuzzer runs of every fuzz target, FUZZ_SECONDS each, from the committed
-# corpus; new inputs go to fuzz-out/NAME, not into the corpus.
+# corpus; new inputs, crash inputs and the log go to fuzz-out/, not into the
+# corpus. Paths are absolute because the targets work in a scratch folder.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIK_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
 	  name=$${f##*/fuzz_}; mkdir -p fuzz-out/$$name; \
 	  echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) fuzz-out/$$name fuzz/corpus/$$name || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(CURDIR)/fuzz-out/$$name/ \
+	    $(CURDIR)/fuzz-out/$$name $(CURDIR)/fuzz/corpus/$$name >fuzz-out/$$name.log 2>&1 \
+	    || { tail -40 fuzz-out/$$name.log; exit 1; }; \
+	  grep -E '^(#[0-9]+ +DONE|Done)' fuzz-out/$$name.log | tail -1; \
 	done
 
 clean:

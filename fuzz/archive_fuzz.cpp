@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   name = name.c_str();  // a name stops at its first NUL
   Fuzz_WriteArchive(data + 1 + n, size - 1 - n);
 
-  // A lookup that fails ends the "process": an expected outcome here.
+  // A lookup that fails ends the "process": an expected outcome here. The
+  // archive keeps no heap block between calls, so the blocks can go.
   SysMemory_CatchExit([&] {
     MemFile* f = ResOpen(name.c_str(), "rb");
     uint8_t buf[64];
@@ -30,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResClose(f);
     int32_t length = 0;
     FreeMemory(LoadBinary(name.c_str(), &length));
-  });
+  }, true);
   return 0;
 }

@@ -16,11 +16,13 @@ int main(int argc, char** argv) {
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; i++) {
     std::error_code ec;
-    if (fs::is_directory(argv[i], ec)) {
-      for (const auto& e : fs::recursive_directory_iterator(argv[i]))
+    // Absolute, because a target may change the working folder.
+    fs::path arg = fs::absolute(argv[i]);
+    if (fs::is_directory(arg, ec)) {
+      for (const auto& e : fs::recursive_directory_iterator(arg))
         if (e.is_regular_file()) inputs.push_back(e.path());
     } else {
-      inputs.emplace_back(argv[i]);
+      inputs.push_back(arg);
     }
   }
   if (inputs.empty()) {

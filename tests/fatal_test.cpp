@@ -89,3 +89,25 @@ TEST_F(FatalTest, DebugTraceFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CatchExitTest, BlocksTakenBeforeAFatalEndAreNoLongerCounted) {
+  size_t live = SysMemory_LiveBlocks();
+  void* kept = AllocOrDie(16);
+  for (bool freeBlocks : {false, true}) {
+    SysExitOutcome out = SysMemory_CatchExit(
+        [] {
+          AllocOrDie(100);
+          FatalError("Alloc error !");
+        },
+        freeBlocks);
+    EXPECT_TRUE(out.exited);
+    EXPECT_EQ(SysMemory_LiveBlocks(), live + 1) << "freeBlocks " << freeBlocks;
+  }
+  FreeMemory(kept);  // a block from before the call is still the caller's
+  EXPECT_EQ(SysMemory_LiveBlocks(), live);
+  EXPECT_FALSE(SysMemory_CatchExit([] {}).exited);
+}
+
+}  // namespace

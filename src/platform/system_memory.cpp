@@ -133,7 +133,7 @@ size_t SysMemory_LiveBlocks() {
   return State().blocks.size();
 }
 
-SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn) {
+SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn, bool freeBlocks) {
   uint64_t first;
   {
     std::lock_guard<std::mutex> g(State().lock);
@@ -149,7 +149,10 @@ SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn) {
     std::lock_guard<std::mutex> g(State().lock);
     for (auto it = State().blocks.begin(); it != State().blocks.end();) {
       if (it->second >= first) {
-        if (__lsan_ignore_object) __lsan_ignore_object(it->first);
+        if (freeBlocks)
+          std::free(it->first);
+        else if (__lsan_ignore_object)
+          __lsan_ignore_object(it->first);
         it = State().blocks.erase(it);
       } else {
         ++it;

@@ -42,6 +42,9 @@ struct SysExitOutcome {
 };
 
 // Runs fn and catches the end of the process. When fn ends it, the heap
-// blocks taken during fn are left as the system would leave them at a real
-// exit: owned by nobody, and not reported as leaks.
-SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn);
+// blocks taken during fn are owned by nobody, as at a real exit: by default
+// they stay allocated (the reader's globals may still point into them) and
+// are not reported as leaks; with freeBlocks they are released, for callers
+// that know no global state keeps them (a fuzz target running millions of
+// inputs).
+SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn, bool freeBlocks = false);
