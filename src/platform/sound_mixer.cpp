@@ -235,6 +235,7 @@ bool SoundMixer::CdPlaying() {
 void SoundMixer::SetVolume(uint32_t percent) {
   std::lock_guard<std::mutex> g(lock_);
   gain_ = float(std::min<uint32_t>(percent, 100)) / 100.0f;
+  if (!mixed_) appliedGain_ = gain_;
 }
 
 void SoundMixer::AddCd(float* acc, size_t frames) {
@@ -299,6 +300,7 @@ void SoundMixer::Mix(uint8_t* out, size_t bytes) {
       }
     }
     appliedGain_ = gain_;
+    mixed_ = true;
     frames -= n;
   }
   // A part frame at the end is silence.

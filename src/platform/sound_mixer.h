@@ -136,6 +136,7 @@ class SoundMixer {
   std::shared_ptr<CdSource> cd_;
   float gain_ = 1.0f;        // wanted
   float appliedGain_ = 1.0f; // reached at the end of the last buffer
+  bool mixed_ = false;       // a buffer was mixed: later changes glide
   std::vector<float> acc_, render_;
   std::vector<int16_t> cdFrames_;
   // Linear resampling of the CD stream to the output frequency.
