@@ -215,7 +215,12 @@ TEST_F(BassRealTest, AStoppedModuleFallsSilentAndPlaysAgainFromItsStart) {
   ASSERT_NE(h, 0u);
   BASS_MusicPlayEx(h, 0, -1, 1);
   BASS_Start();
-  WaitForOutput(44100 * 4);
+  uintmax_t onset = 0;
+  do {  // the music has begun and played a second
+    WaitForOutput(onset + 44100 * 4);
+    onset = LeadingSilence(false);
+    ASSERT_NE(onset, UINTMAX_MAX);
+  } while (OutputBytes() < onset + 44100 * 4);
   EXPECT_EQ(BASS_ChannelStop(h), 1);
   uintmax_t stoppedAt = OutputBytes() + 8192 * 4;  // what was already mixed may follow
   WaitForOutput(stoppedAt + 44100 * 4);
@@ -229,7 +234,7 @@ TEST_F(BassRealTest, AStoppedModuleFallsSilentAndPlaysAgainFromItsStart) {
       if (raw[i]) return false;
     return true;
   };
-  EXPECT_FALSE(quiet(0, stoppedAt - 8192 * 4));
+  EXPECT_FALSE(quiet(onset, onset + 44100 * 4));
   EXPECT_TRUE(quiet(stoppedAt, stoppedAt + 44100 * 4));
   EXPECT_FALSE(quiet(restartedAt, restartedAt + 44100 * 4));
 }
