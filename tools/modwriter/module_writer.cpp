@@ -258,7 +258,7 @@ std::vector<uint8_t> ModWriter_WriteIT(const ModWriterOptions& options) {
   const unsigned patterns = unsigned(song.patterns.size());
   Out o;
   o.Text("IMPM", 4);
-  o.Text(song.title, 26);
+  o.Text(song.title.substr(0, 25), 26);  // the name ends with a zero byte
   o.U16(0x1004);  // row highlights
   o.U16(orders);
   o.U16(0);       // no instruments: sample mode
@@ -291,7 +291,7 @@ std::vector<uint8_t> ModWriter_WriteIT(const ModWriterOptions& options) {
     o.U8(64);                       // global volume
     o.U8(1 | (s.loop ? 16 : 0));    // data present, looped
     o.U8(s.volume);
-    o.Text(s.name, 26);
+    o.Text(s.name.substr(0, 25), 26);
     o.U8(1);                        // signed samples
     o.U8(32);                       // default pan, not used
     o.U32(uint32_t(s.data.size()));
