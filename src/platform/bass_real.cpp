@@ -152,19 +152,27 @@ void ReadTrack(std::shared_ptr<CdRingSource> ring, lsn_t first, lsn_t last, bool
   ring->Finish();
 }
 
+// Called with the library's lock held.
 bool DiscPresent() {
   CdDrive& cd = L().cd;
-  std::lock_guard<std::mutex> g(cd.io);
-  if (!cd.cdio) return false;
-  if (cdio_get_media_changed(cd.cdio) != 0) {
+  bool changed;
+  {
+    std::lock_guard<std::mutex> g(cd.io);
+    if (!cd.cdio) return false;
+    changed = cdio_get_media_changed(cd.cdio) != 0;
+  }
+  if (changed) {
     // The driver keeps the table of contents it read; a new disc needs a
-    // fresh handle to be seen.
+    // fresh handle to be seen, and the old disc's track is over.
+    StopCdStream();
+    std::lock_guard<std::mutex> g(cd.io);
     const char* source = cdio_get_arg(cd.cdio, "source");
     std::string name = source ? source : "";
     cdio_destroy(cd.cdio);
     cd.cdio = cdio_open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);
-    if (!cd.cdio) return false;
   }
+  std::lock_guard<std::mutex> g(cd.io);
+  if (!cd.cdio) return false;
   discmode_t mode = cdio_get_discmode(cd.cdio);
   if (mode == CDIO_DISC_MODE_NO_INFO || mode == CDIO_DISC_MODE_ERROR) return false;
   return cdio_get_num_tracks(cd.cdio) != CDIO_INVALID_TRACK;
