@@ -159,7 +159,7 @@ bool DiscPresent() {
   {
     std::lock_guard<std::mutex> g(cd.io);
     if (!cd.cdio) return false;
-    changed = cdio_get_media_changed(cd.cdio) != 0;
+    changed = cdio_get_media_changed(cd.cdio) == 1;  // images cannot tell: negative
   }
   if (changed) {
     // The driver keeps the table of contents it read; a new disc needs a
@@ -168,8 +168,9 @@ bool DiscPresent() {
     std::lock_guard<std::mutex> g(cd.io);
     const char* source = cdio_get_arg(cd.cdio, "source");
     std::string name = source ? source : "";
+    driver_id_t driver = cdio_get_driver_id(cd.cdio);
     cdio_destroy(cd.cdio);
-    cd.cdio = cdio_open(name.empty() ? nullptr : name.c_str(), DRIVER_DEVICE);
+    cd.cdio = cdio_open(name.empty() ? nullptr : name.c_str(), driver);
   }
   std::lock_guard<std::mutex> g(cd.io);
   if (!cd.cdio) return false;
@@ -302,7 +303,9 @@ BassBool BASS_CDInit(const char* drive) {
   std::lock_guard<std::mutex> io(cd.io);
   if (cd.cdio) return Ok(1);
   Platform_QuietCdioLog();
-  cd.cdio = cdio_open(drive, DRIVER_DEVICE);
+  // The default drive is looked for among the real devices only; a name may
+  // also be a disc image, which is how the backend is tested without a drive.
+  cd.cdio = cdio_open(drive, drive ? DRIVER_UNKNOWN : DRIVER_DEVICE);
   if (!cd.cdio) return Fail(BASS_ERROR_DEVICE, 0);
   return Ok(1);
 }

@@ -373,6 +373,106 @@ TEST_F(BassRealTest, CallsFromTwoThreadsWhileTheMixerRuns) {
   EXPECT_GT(OutputBytes(), 0u);
 }
 
+// A disc image stands in for a drive: two audio tracks of two seconds
+// (a 441 Hz tone, then 882 Hz) and a data track.
+class CdImageTest : public BassRealTest {
+ protected:
+  void SetUp() override {
+    BassRealTest::SetUp();
+    std::vector<uint8_t> bin;
+    for (int track = 0; track < 2; track++) {
+      double hz = 441.0 * (track + 1);
+      for (int i = 0; i < 150 * 588; i++) {
+        auto v = uint16_t(int16_t(std::lround(10000 * std::sin(2 * M_PI * hz * i / 44100.0))));
+        for (int c = 0; c < 2; c++) bin.push_back(uint8_t(v)), bin.push_back(uint8_t(v >> 8));
+      }
+    }
+    bin.resize(bin.size() + 20 * 2352, 0);  // the data track
+    WriteFile("disc.bin", bin);
+    std::string cue =
+        "FILE \"disc.bin\" BINARY\n"
+        "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n"
+        "  TRACK 03 MODE1/2352\n    INDEX 01 00:04:00\n";
+    WriteFile("disc.cue", std::vector<uint8_t>(cue.begin(), cue.end()));
+    ASSERT_EQ(BASS_CDInit("disc.cue"), 1);
+  }
+  void TearDown() override {
+    BASS_CDFree();
+    BassRealTest::TearDown();
+  }
+
+  // seconds of output from the first sound on.
+  std::vector<float> Capture(double seconds, int freq = 44100, bool eightBit = false) {
+    size_t bytes = size_t(seconds * freq) * (eightBit ? 2 : 4);
+    uintmax_t lead = 0;
+    do {
+      WaitForOutput(lead + bytes);
+      lead = LeadingSilence(eightBit);
+      if (lead == UINTMAX_MAX) return {};
+    } while (OutputBytes() < lead + bytes);
+    return Samples(ReadOutput(size_t(lead + bytes)), size_t(lead), eightBit);
+  }
+
+  // Rising zero crossings of the left channel per second.
+  static double Pitch(const std::vector<float>& s, int freq) {
+    int rises = 0;
+    for (size_t i = 2; i < s.size(); i += 2) rises += s[i - 2] < 0 && s[i] >= 0;
+    return rises / (double(s.size() / 2) / freq);
+  }
+};
+
+TEST_F(CdImageTest, TracksAreProbedWithTheirCodes) {
+  EXPECT_EQ(BASS_CDInDrive(), 1);
+  struct Case {
+    BassDword track;
+    BassBool result;
+    int code;
+  } cases[] = {{0, 1, BASS_OK}, {1, 1, BASS_OK}, {2, 0, BASS_ERROR_NOTAUDIO},
+               {3, 0, BASS_ERROR_CDTRACK}, {99, 0, BASS_ERROR_CDTRACK}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BASS_CDPlay(c.track, 0, 0), c.result) << c.track;
+    EXPECT_EQ(BASS_ErrorGetCode(), c.code) << c.track;
+    EXPECT_EQ(BASS_ChannelStop(0), 1);
+  }
+}
+
+TEST_F(CdImageTest, ATrackPlaysWithoutTheMusicOutputAndStops) {
+  ASSERT_EQ(BASS_CDPlay(0, 0, 1), 1);  // no BASS_Init: the output opens for the CD
+  std::vector<float> s = Capture(1.5);
+  Level l = Measure(s, 0.1, 1.4);
+  std::printf("CD track 1 at 44100 Hz: RMS %.0f, peak %.0f, %.1f Hz\n", l.rms, l.peak, Pitch(s, 44100));
+  EXPECT_NEAR(l.rms, 7071, 150);
+  EXPECT_NEAR(Pitch(s, 44100), 441, 3);
+  EXPECT_EQ(BASS_ChannelStop(0), 1);
+  uintmax_t stoppedAt = OutputBytes() + 8192 * 4;
+  WaitForOutput(stoppedAt + 44100 * 4);
+  std::vector<uint8_t> raw = ReadOutput(size_t(stoppedAt + 44100 * 4));
+  for (size_t i = size_t(stoppedAt); i < raw.size(); i++) ASSERT_EQ(raw[i], 0) << i;
+}
+
+TEST_F(CdImageTest, ATrackPlaysResampledInTheLowQualityOutput) {
+  ASSERT_EQ(BASS_Init(-1, 22050, BASS_DEVICE_8BITS, nullptr), 1);
+  BASS_Start();
+  ASSERT_EQ(BASS_CDPlay(1, 0, 1), 1);
+  std::vector<float> s = Capture(1.5, 22050, true);
+  std::printf("CD track 2 at 22050 Hz 8-bit: %.1f Hz\n", Pitch(s, 22050));
+  EXPECT_NEAR(Pitch(s, 22050), 882, 5);
+  EXPECT_NEAR(Measure(s, 0.1, 1.4, 22050).rms, 7071, 300);
+}
+
+TEST_F(CdImageTest, ATrackEndsUnlessLooped) {
+  ASSERT_EQ(BASS_CDPlay(0, 0, 1), 1);
+  std::vector<float> once = Capture(3.5);
+  EXPECT_GT(Measure(once, 0.1, 1.9).rms, 5000.0);
+  EXPECT_EQ(Measure(once, 2.1, 3.5).peak, 0.0);
+  BASS_Free();
+
+  ASSERT_EQ(BASS_CDPlay(0, 1, 1), 1);
+  std::vector<float> looped = Capture(3.5);
+  EXPECT_GT(Measure(looped, 2.1, 3.5).rms, 5000.0);
+}
+
 // The reader's own start-up: a magazine folder with the starting tune, and
 // the tune is heard.
 TEST_F(BassRealTest, TheStartingTunePlaysThroughThePlayer) {
