@@ -14,10 +14,14 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: tavrik-modwriter [--style 0|1|2] [--patterns 1-64] [--rows 4-256]\n"
+    "                        [--title TEXT] FILE.xm|FILE.it\n"
+    "Writes a small module with synthesized instruments; the format follows\n"
+    "the file's extension.\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: tavrik-modwriter [--style 0|1|2] [--patterns 1-64] [--rows 4-256]\n"
-               "                        [--title TEXT] FILE.xm|FILE.it\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -42,7 +46,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
-    if (a == "--style" && hasValue) {
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--style" && hasValue) {
       if (!Number(argv[++i], 0, 2, &options.style)) return Usage();
     } else if (a == "--patterns" && hasValue) {
       if (!Number(argv[++i], 1, 64, &options.patterns)) return Usage();
