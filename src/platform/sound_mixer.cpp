@@ -303,7 +303,7 @@ void SoundMixer::Mix(uint8_t* out, size_t bytes) {
     mixed_ = true;
     frames -= n;
   }
-  // A part frame at the end is silence.
+  // Bytes short of a whole frame at the end are silence.
   size_t rest = bytes % FrameBytes();
   std::memset(out, eightBit_ ? 128 : 0, rest);
 }
