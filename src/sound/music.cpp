@@ -1,0 +1,132 @@
+// The module music player over the sound library.
+#include "sound/music.h"
+
+#include "platform/bass.h"
+#include "platform/system.h"
+#include "shell/fatal.h"
+#include "shell/window.h"
+#include "sound/cdaudio.h"
+#include "sound/sound_lock.h"
+
+#include <cstring>
+
+// The player's state: one instance for the process, zero at start (see
+// music.h for what each holds).
+int32_t g_musicActive = 0;
+int32_t g_highQuality = 0;
+int32_t g_musicFlags = 0;
+int32_t g_currentTune = 0;
+uint32_t g_musicHandle = 0;
+
+namespace {
+
+constexpr int32_t kQualityHigh = 107;
+
+struct BuiltInTune {
+  const char* file;
+  const char* startFailure;
+  const char* switchFailure;
+};
+
+// The digits are 0, 2 and 3, and the two messages differ in where the full
+// stop stands: both exactly as the reader has always shown them.
+const BuiltInTune kTunes[3] = {
+    {"nv-qh.it", "Can't play the file - load error !(0)", "Can't play the file - load error.(0) !"},
+    {"nameless.xm", "Can't play the file - load error !(2)", "Can't play the file - load error.(2) !"},
+    {"tidewatr.xm", "Can't play the file - load error !(3)", "Can't play the file - load error.(3) !"},
+};
+
+bool IsBuiltInTune(int32_t tune) { return tune >= 0 && tune <= 2; }
+
+HMUSIC LoadModule(const char* file) {
+  return BASS_MusicLoad(0, file, 0, 0, BassDword(g_musicFlags));
+}
+
+void PlayFromStart() {
+  BASS_MusicPlayEx(g_musicHandle, 0, -1, 1);
+  BASS_SetVolume(100);
+}
+
+// A link's module name comes from a document, so it may only name a file in
+// or below the working directory. The original handed any name to the sound
+// library; an absolute name or one with ".." is now refused like a file that
+// does not load.
+bool IsSafeModuleName(const char* name) {
+  if (name[0] == '/' || name[0] == '\\') return false;
+  if (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':') return false;
+  return std::strstr(name, "..") == nullptr;
+}
+
+}  // namespace
+
+void MSX_StartBassPlayer(int32_t tune, int32_t quality) {
+  std::lock_guard<std::recursive_mutex> g(g_soundLock);
+  if (quality == kQualityHigh) g_highQuality = 1;
+  if (BASS_GetVersion() != BASS_VERSION_08) FatalError("BASS version 0.8 was not loaded !");
+  BassBool opened;
+  if (g_highQuality) {
+    g_musicFlags = int32_t(BASS_MUSIC_RAMP | BASS_MUSIC_LOOP);
+    opened = BASS_Init(-1, 44100, 0, g_hWnd);
+  } else {
+    g_musicFlags = int32_t(BASS_MUSIC_LOOP);
+    opened = BASS_Init(-1, 22050, BASS_DEVICE_8BITS, g_hWnd);
+  }
+  if (!opened) {
+    // No retry: the reader runs without music.
+    Sys_MessageBox("Sound Device BUSY - Press <ENTER>", "WARNING");
+    return;
+  }
+  if (IsBuiltInTune(tune)) {
+    g_musicHandle = LoadModule(kTunes[tune].file);
+    if (!g_musicHandle) FatalError(kTunes[tune].startFailure);
+  }
+  g_currentTune = tune;  // whatever its value; the first F1 to F3 then loads
+  BASS_Start();
+  BASS_MusicPlayEx(g_musicHandle, 0, -1, 1);
+  g_musicActive = 1;
+}
+
+void MSX_SelectTune(int32_t tune) {
+  std::lock_guard<std::recursive_mutex> g(g_soundLock);
+  if (!g_musicActive) return;
+  CD_Stop();
+  if (tune == g_currentTune) return;  // it goes on where it is
+  // The keys only ever ask for 0 to 2; another index is not a tune.
+  if (!IsBuiltInTune(tune)) return;
+  g_currentTune = tune;
+  BASS_ChannelStop(g_musicHandle);
+  BASS_MusicFree(g_musicHandle);
+  g_musicHandle = LoadModule(kTunes[tune].file);
+  if (!g_musicHandle) FatalError(kTunes[tune].switchFailure);
+  PlayFromStart();
+}
+
+void MSX_PlayModuleFile(const char* name) {
+  std::lock_guard<std::recursive_mutex> g(g_soundLock);
+  if (!g_musicActive) return;
+  CD_Stop();
+  g_currentTune = -1;
+  BASS_ChannelStop(g_musicHandle);
+  BASS_MusicFree(g_musicHandle);
+  g_musicHandle = (name && IsSafeModuleName(name)) ? LoadModule(name) : 0;
+  if (!g_musicHandle) FatalError("Can't play the file - open/load/format error !");
+  PlayFromStart();
+}
+
+void MSX_StopTune() {
+  std::lock_guard<std::recursive_mutex> g(g_soundLock);
+  if (!g_musicActive) return;
+  g_currentTune = -1;
+  BASS_ChannelStop(g_musicHandle);
+}
+
+void MSX_RestartTune() {
+  std::lock_guard<std::recursive_mutex> g(g_soundLock);
+  if (!g_musicActive) return;
+  PlayFromStart();
+}
+
+void MSX_ShutBassPlayer() {
+  std::lock_guard<std::recursive_mutex> g(g_soundLock);
+  BASS_Free();
+}

@@ -1,0 +1,89 @@
+// tavrik-modwriter: writes a small synthesized XM or IT module, for the demo
+// issue's music and for anyone who needs a tune to test the reader with.
+//
+//   tavrik-modwriter [--style N] [--patterns N] [--rows N] [--title TEXT] FILE
+//
+// The format follows FILE's extension: ".xm" or ".it".
+#include "modwriter/module_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+const char kUsage[] =
+    "usage: tavrik-modwriter [--style 0|1|2] [--patterns 1-64] [--rows 4-256]\n"
+    "                        [--title TEXT] FILE.xm|FILE.it\n"
+    "Writes a small module with synthesized instruments; the format follows\n"
+    "the file's extension.\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+  size_t n = std::strlen(tail);
+  return s.size() > n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+}
+
+bool Number(const char* text, int low, int high, int* out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < low || v > high) return false;
+  *out = int(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ModWriterOptions options;
+  std::string file;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--style" && hasValue) {
+      if (!Number(argv[++i], 0, 2, &options.style)) return Usage();
+    } else if (a == "--patterns" && hasValue) {
+      if (!Number(argv[++i], 1, 64, &options.patterns)) return Usage();
+    } else if (a == "--rows" && hasValue) {
+      if (!Number(argv[++i], 4, 256, &options.rows)) return Usage();
+    } else if (a == "--title" && hasValue) {
+      options.title = argv[++i];
+    } else if (!a.empty() && a[0] != '-' && file.empty()) {
+      file = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (file.empty()) return Usage();
+  std::vector<uint8_t> bytes;
+  if (EndsWith(file, ".xm")) {
+    bytes = ModWriter_WriteXM(options);
+  } else if (EndsWith(file, ".it")) {
+    bytes = ModWriter_WriteIT(options);
+  } else {
+    std::fprintf(stderr, "tavrik-modwriter: %s: the name must end in .xm or .it\n", file.c_str());
+    return 2;
+  }
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) {
+    std::perror(file.c_str());
+    return 1;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::perror(file.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu bytes, %.1f s\n", file.c_str(), bytes.size(), ModWriter_Seconds(options));
+  return 0;
+}
