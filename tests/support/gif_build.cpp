@@ -139,12 +139,16 @@ std::vector<int> Lzw_Encode(const std::vector<uint8_t>& indices, int minCodeSize
                             const LzwOptions& options) {
   const int clear = 1 << minCodeSize, end = clear + 1, firstFree = clear + 2;
   std::vector<int> codes;
-  std::vector<int> table(size_t(4096) * 256, -1);  // (code, index) -> code
+  // (code, index) -> code, valid where its stamp is the current generation,
+  // so that a clear code empties the table without touching it.
+  std::vector<int> table(size_t(4096) * 256, -1);
+  std::vector<uint32_t> stamp(table.size(), 0);
+  uint32_t generation = 1;
   int next = firstFree;
   int dataCodes = 0;
   auto writeClear = [&] {
     for (int i = 0; i < options.clearRepeat; i++) codes.push_back(clear);
-    std::fill(table.begin(), table.end(), -1);
+    generation++;
     next = firstFree;
   };
   if (options.leadingClear) writeClear();
@@ -152,15 +156,16 @@ std::vector<int> Lzw_Encode(const std::vector<uint8_t>& indices, int minCodeSize
     int w = indices[0];
     for (size_t i = 1; i < indices.size(); i++) {
       int c = indices[i];
-      int& entry = table[size_t(w) * 256 + size_t(c)];
-      if (entry >= 0) {
-        w = entry;
+      size_t at = size_t(w) * 256 + size_t(c);
+      if (stamp[at] == generation) {
+        w = table[at];
         continue;
       }
       codes.push_back(w);
       dataCodes++;
       if (next < 4096) {
-        entry = next++;
+        table[at] = next++;
+        stamp[at] = generation;
       } else if (options.clearWhenFull) {
         writeClear();
       }
