@@ -78,8 +78,8 @@ std::vector<uint8_t> GreyPicture(int width, int height, int depth) {
   return rgb;
 }
 
-// A colour picture of at most colours distinct colours, the Part's
-// keyed-packing corners among them.
+// A colour picture of at most colours distinct colours, the corners of the
+// keyed packing (black, near-black, the smallest visible steps) among them.
 std::vector<uint8_t> ColourPicture(int width, int height, int colours) {
   std::vector<uint8_t> base = {0, 0, 0, 7, 7, 7, 8, 0, 0, 0, 0, 8, 255, 255, 255, 200, 100, 50};
   std::mt19937 rng{uint32_t(colours)};
