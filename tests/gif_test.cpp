@@ -259,8 +259,15 @@ TEST_F(GifTest, InterlacedFileStaysInStreamOrder) {
   for (int y = 0; y < 9; y++)
     for (int x = 0; x < 5; x++) image.indices.push_back(uint8_t(y));  // row r holds r
   image.interlace = true;
-  Decoded d = DecodeOurs(dir_, Giflib_Encode(image));
+  std::vector<uint8_t> file = Giflib_Encode(image);
+  Decoded d = DecodeOurs(dir_, file);
   EXPECT_EQ(d.indices, image.indices);  // rows as written, not moved to their places
+
+  // giflib puts them in their places: stream row s goes to row place[s].
+  GiflibDecoded theirs = Giflib_Decode(file);
+  ASSERT_TRUE(theirs.ok) << theirs.error;
+  const int place[9] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
+  for (int s = 0; s < 9; s++) EXPECT_EQ(theirs.indices[size_t(place[s]) * 5], s) << "stream row " << s;
 }
 
 TEST_F(GifTest, EmptyImageDecodesToNoPixels) {

@@ -91,48 +91,24 @@ GiflibDecoded Giflib_Decode(const std::vector<uint8_t>& file) {
     out.error = GifErrorString(error);
     return out;
   }
-  for (;;) {
-    GifRecordType type;
-    if (DGifGetRecordType(gif, &type) != GIF_OK) break;
-    if (type == EXTENSION_RECORD_TYPE) {
-      int code;
-      GifByteType* ext = nullptr;
-      if (DGifGetExtension(gif, &code, &ext) != GIF_OK) break;
-      while (ext)
-        if (DGifGetExtensionNext(gif, &ext) != GIF_OK) break;
-      continue;
-    }
-    if (type != IMAGE_DESC_RECORD_TYPE) break;
-    if (DGifGetImageDesc(gif) != GIF_OK) break;
-    out.width = gif->Image.Width;
-    out.height = gif->Image.Height;
-    out.indices.resize(size_t(out.width) * size_t(out.height));
-    // One call for the whole image: the indices in stream order.
-    if (!out.indices.empty() &&
-        DGifGetLine(gif, out.indices.data(), int(out.indices.size())) != GIF_OK)
-      break;
-    const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+  if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+    const SavedImage& image = gif->SavedImages[0];
+    out.width = image.ImageDesc.Width;
+    out.height = image.ImageDesc.Height;
+    out.indices.assign(image.RasterBits,
+                       image.RasterBits + size_t(out.width) * size_t(out.height));
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     for (int i = 0; map && i < map->ColorCount; i++) {
       out.palette.push_back(map->Colors[i].Red);
       out.palette.push_back(map->Colors[i].Green);
       out.palette.push_back(map->Colors[i].Blue);
     }
     out.ok = true;
-    break;
+  } else {
+    out.error = GifErrorString(gif->Error);
   }
-  if (!out.ok) out.error = GifErrorString(gif->Error);
   DGifCloseFile(gif, &error);
   return out;
-}
-
-bool Giflib_Slurp(const std::vector<uint8_t>& file) {
-  MemorySource src{&file, 0};
-  int error = 0;
-  GifFileType* gif = DGifOpen(&src, ReadFromMemory, &error);
-  if (!gif) return false;
-  bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0;
-  DGifCloseFile(gif, &error);
-  return ok;
 }
 
 std::vector<int> Lzw_Encode(const std::vector<uint8_t>& indices, int minCodeSize,

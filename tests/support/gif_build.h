@@ -23,8 +23,9 @@ struct GiflibImage {
 // The file giflib's encoder writes; fails the test when giflib does.
 std::vector<uint8_t> Giflib_Encode(const GiflibImage& image);
 
-// What giflib's decoder reads from a file: the first image's indices in
-// stream order and its colours (the local table when there is one).
+// What giflib's DGifSlurp reads from a file: the first image's indices
+// (rows of an interlaced file put in their places) and its colours (the
+// local table when there is one).
 struct GiflibDecoded {
   bool ok = false;
   std::string error;
@@ -34,9 +35,6 @@ struct GiflibDecoded {
   std::vector<uint8_t> palette;  // colours x R, G, B
 };
 GiflibDecoded Giflib_Decode(const std::vector<uint8_t>& file);
-
-// DGifSlurp over the file in memory; true when it read it.
-bool Giflib_Slurp(const std::vector<uint8_t>& file);
 
 // --- streams of our own -----------------------------------------------------
 
