@@ -47,12 +47,11 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIK_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  name=$${f##*/fuzz_}; mkdir -p fuzz-out/$$name; \
+	  name=$${f##*/fuzz_}; out=$(CURDIR)/fuzz-out/$$name; mkdir -p $$out; \
 	  echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(CURDIR)/fuzz-out/$$name/ \
-	    $(CURDIR)/fuzz-out/$$name $(CURDIR)/fuzz/corpus/$$name >fuzz-out/$$name.log 2>&1 \
-	    || { tail -40 fuzz-out/$$name.log; exit 1; }; \
-	  grep -E '^(#[0-9]+ +DONE|Done)' fuzz-out/$$name.log | tail -1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$out/ $$out $(CURDIR)/fuzz/corpus/$$name \
+	    >$$out.log 2>&1 || { tail -40 $$out.log; exit 1; }; \
+	  grep -E '^(#[0-9]+ +DONE|Done)' $$out.log | tail -1; \
 	done
 
 clean:

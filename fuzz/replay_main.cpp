@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; i++) {
+    // Absolute: a target may make a scratch folder its working directory.
     std::error_code ec;
-    // Absolute, because a target may change the working folder.
     fs::path arg = fs::absolute(argv[i]);
     if (fs::is_directory(arg, ec)) {
       for (const auto& e : fs::recursive_directory_iterator(arg))

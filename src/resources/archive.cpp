@@ -123,31 +123,28 @@ bool HeaderMatches(FILE* f, const ArchiveEntry& entry, const char* name) {
 MemFile* ResOpen(const char* name, const char* /*mode*/) {
   auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
   FILE* f = std::fopen(kResArchiveName, "rb");
-  if (!f) FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
+  if (!f) {
+    FreeMemory(file);
+    FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
+  }
   if (!name) name = "";
 
   // The file's identity catches a new archive; file times are coarse and
   // inode numbers are reused, so a hit is also checked against the header on
   // disk and a miss is confirmed by a fresh index before it counts.
   ArchiveIdentity identity = IdentityOf(f);
-  bool fresh = false;
-  if (!g_archiveIndex.built || !(g_archiveIndex.identity == identity)) {
-    IndexArchive(f, identity);
-    fresh = true;
-  }
+  bool fresh = !g_archiveIndex.built || !(g_archiveIndex.identity == identity);
+  if (fresh) IndexArchive(f, identity);
   int32_t n = FindEntry(name);
-  if (n >= 0 && !HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name) && !fresh) {
-    IndexArchive(f, identity);
-    fresh = true;
-    n = FindEntry(name);
-    if (n >= 0 && !HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name)) n = -1;
-  } else if (n < 0 && !fresh) {
+  bool found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
+  if (!found && !fresh) {
     IndexArchive(f, identity);
     n = FindEntry(name);
-    if (n >= 0 && !HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name)) n = -1;
+    found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
   }
-  if (n < 0) {
+  if (!found) {
     std::fclose(f);
+    FreeMemory(file);
     FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
   // HeaderMatches left the file at the entry's data.
@@ -155,12 +152,14 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   // An entry that no signed 32-bit size can hold cannot be served whole.
   if (entry.size > uint32_t(INT32_MAX - 8)) {
     std::fclose(f);
+    FreeMemory(file);
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(entry.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
   if (std::fread(file->data, 1, size_t(size), f) != size_t(size)) {
     std::fclose(f);
+    ResClose(file);  // an entry cut short may have asked for a large block
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   std::fclose(f);
