@@ -67,3 +67,49 @@ enum TextAlign { TEXT_ALIGN_LEFT, TEXT_ALIGN_CENTER, TEXT_ALIGN_RIGHT };
 // the target.
 void Text_DrawInRect(TextContext* context, const char* text, int32_t length, int32_t left,
                      int32_t top, int32_t right, int32_t bottom, TextAlign align);
+
+// --- Code pages -------------------------------------------------------------
+// The seven OEM code pages bytes can be read in: 437, 850, 852, 866, 737,
+// 857 and 775.
+
+// The Unicode character of a byte in a code page (an unknown code page reads
+// as 437); 0 for the control bytes 0x00-0x1F and 0x7F and for bytes the code
+// page leaves unassigned. Such bytes draw nothing and advance like a space.
+uint32_t Text_ByteToUnicode(int32_t codePage, uint8_t byte);
+bool Text_IsKnownCodePage(int32_t codePage);
+
+// The OEM code page of a POSIX locale name "language[_TERRITORY][.codeset]
+// [@modifier]": 850 Western Europe (and English outside the United States),
+// 852 Central Europe, 866 Cyrillic, 737 Greek, 857 Turkish, 775 Baltic, 437
+// for US English, "C", "POSIX" and everything else.
+int32_t Text_CodePageForLocale(const char* locale);
+// The code page of the locale named by LC_ALL, else LC_CTYPE, else LANG
+// (the first that is set and not empty); 437 when none is.
+int32_t Text_CodePageFromEnvironment();
+
+// The code page that fonts made from now on read bytes in: the one forced
+// with Text_SetCodePage, else the environment's, read once. A font keeps the
+// code page it was made with.
+int32_t Text_CodePage();
+// Forces a known code page (0 returns to the environment's); false, and no
+// change, for any other number.
+bool Text_SetCodePage(int32_t codePage);
+
+// --- What a font is made of -------------------------------------------------
+
+struct TextFontInfo {
+  char family[64];          // the face's family, as fontconfig names it
+  char style[64];           // its style ("Bold Oblique", ...)
+  char file[256];           // the font file
+  int32_t syntheticBold;    // 1: bold asked of a face without a bold form
+  int32_t syntheticItalic;  // 1: italic asked of a face without an italic form
+  int32_t codePage;         // the code page its bytes are read in
+  int32_t cellHeight;       // ascent plus descent in pixels
+  int32_t ascent;           // pixels from the top of the cell to the baseline
+};
+// Fills info for font; all empty and zero for null.
+void Text_GetFontInfo(TextFont* font, TextFontInfo* info);
+
+// How many of the bytes 0x20-0xFF that name a character in the font's code
+// page have no glyph in its face (they draw the face's missing-glyph box).
+int32_t Text_CountMissingGlyphs(TextFont* font);
