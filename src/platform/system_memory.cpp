@@ -21,6 +21,7 @@ struct MemorySystem {
   std::vector<std::string> addresses;
   bool openAddressOk = true;
   std::function<void()> boxHook;
+  std::function<bool(size_t)> heapFailure;
   // Live heap blocks, each with the serial number of its allocation.
   std::unordered_map<void*, uint64_t> blocks;
   uint64_t serial = 0;
@@ -45,6 +46,12 @@ void Sys_Sleep(uint32_t ms) {
 }
 
 void* Sys_HeapAlloc(size_t n) {
+  std::function<bool(size_t)> fail;
+  {
+    std::lock_guard<std::mutex> g(State().lock);
+    fail = State().heapFailure;
+  }
+  if (fail && fail(n)) return nullptr;
   void* p = std::calloc(1, n == 0 ? 1 : n);
   if (p) {
     std::lock_guard<std::mutex> g(State().lock);
@@ -91,6 +98,12 @@ void SysMemory_Reset() {
   State().addresses.clear();
   State().openAddressOk = true;
   State().boxHook = nullptr;
+  State().heapFailure = nullptr;
+}
+
+void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().heapFailure = std::move(fail);
 }
 
 void SysMemory_SetMessageBoxHook(std::function<void()> hook) {

@@ -33,6 +33,10 @@ void SysMemory_SetMessageBoxHook(std::function<void()> hook);
 std::vector<std::string> SysMemory_OpenedAddresses();
 void SysMemory_SetOpenAddressResult(bool ok);
 
+// While set, Sys_HeapAlloc gives null whenever fail(size) is true, as an
+// exhausted heap would; SysMemory_Reset or a null fail clears it.
+void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail);
+
 // Heap blocks handed out and not yet released.
 size_t SysMemory_LiveBlocks();
 

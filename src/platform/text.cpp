@@ -226,6 +226,11 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
   int w = int(bitmap.width) + extraColumn;
   bool any = false;
   for (int y = 0; y < int(bitmap.rows); y++) {
+    // Ink outside the cell is cut off, as Windows cuts glyphs at the face's
+    // Windows ascent and descent: a full block then fills its cell exactly
+    // and box drawing joins from row to row.
+    int dy = y - slot->bitmap_top;
+    if (dy < -font->ascent || dy >= font->cellHeight - font->ascent) continue;
     int x = 0;
     while (x < w) {
       auto ink = [&](int c) { return InkAt(bitmap, c, y) || (extraColumn && InkAt(bitmap, c - 1, y)); };
@@ -235,7 +240,7 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
       }
       int start = x;
       while (x < w && ink(x)) x++;
-      InkSpan span{int16_t(y - slot->bitmap_top), int16_t(slot->bitmap_left + start), int16_t(x - start)};
+      InkSpan span{int16_t(dy), int16_t(slot->bitmap_left + start), int16_t(x - start)};
       g.spans.push_back(span);
       if (!any) {
         g.x0 = span.dx;

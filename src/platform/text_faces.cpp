@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -66,7 +67,13 @@ std::string GetString(FcPattern* p, const char* object) {
 }
 
 bool Match(const std::string& name, int32_t weight, bool italic, TextFaceChoice* out) {
-  static bool initialised = FcInit();
+  static bool initialised = [] {
+    if (!FcInit()) return false;
+    // Hands fontconfig's own caches back at exit; without this they show up
+    // as leaks in every sanitized run.
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
   if (!initialised) return false;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return false;
