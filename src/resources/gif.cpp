@@ -1,0 +1,260 @@
+// The GIF decoder: screen descriptor, colour table, the first image's
+// descriptor, then its LZW code stream into one index per pixel.
+//
+// The original read only files laid out as a global colour table followed
+// directly by one image, and trusted the stream. We also skip the extension
+// blocks that today's editors write before the image, take a local colour
+// table as the image's palette, and bound every read and write: a stream
+// that runs out before the image is complete, or whose codes would overflow
+// the pixel stack, ends with the decoder's one message.
+#include "resources/gif.h"
+
+#include "resources/archive.h"
+#include "shell/fatal.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kGifError = "ERROR LOADING GIF !";
+constexpr int kTableSize = 4097;  // codes 0 to 4095, one to spare as the original had
+constexpr int kMaxCodeWidth = 12;
+
+// Everything one decode holds, so that a failure can hand it all back before
+// the fatal end.
+struct GifLoad {
+  uint8_t* file;
+  int32_t length;
+  uint8_t* pixels;
+  uint8_t* suffix;
+  uint16_t* prefix;
+  uint8_t* stack;
+};
+
+void GifLoad_FreeTables(GifLoad* g) {
+  FreeMemory(g->suffix);
+  FreeMemory(g->prefix);
+  FreeMemory(g->stack);
+  g->suffix = nullptr;
+  g->prefix = nullptr;
+  g->stack = nullptr;
+}
+
+[[noreturn]] void GifLoad_Fail(GifLoad* g) {
+  GifLoad_FreeTables(g);
+  FreeMemory(g->pixels);
+  FreeMemory(g->file);
+  FatalError(kGifError);
+}
+
+bool GifLoad_Has(const GifLoad* g, int64_t pos, int64_t n) { return pos + n <= g->length; }
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// Moves pos past a run of sub-blocks and their terminator; false when the
+// file ends first.
+bool GifLoad_SkipSubBlocks(const GifLoad* g, int32_t* pos) {
+  for (;;) {
+    if (!GifLoad_Has(g, *pos, 1)) return false;
+    int32_t n = g->file[*pos];
+    *pos += 1;
+    if (n == 0) return true;
+    if (!GifLoad_Has(g, *pos, n)) return false;
+    *pos += n;
+  }
+}
+
+// Takes the next sub-block; false at the terminator or the end of the file.
+// A last sub-block cut short by the end of the file gives what it has.
+bool GifBitReader_NextBlock(GifBitReader* r) {
+  if (r->pos >= r->size) return false;
+  int32_t n = r->data[r->pos];
+  if (n == 0) return false;
+  int32_t have = r->size - r->pos - 1;
+  if (n > have) n = have;
+  if (n <= 0) return false;
+  r->block = r->data + r->pos + 1;
+  r->blockLeft = n;
+  r->pos += 1 + n;
+  return true;
+}
+
+// The LZW expansion of one image into g->pixels (total indices). False when
+// the stream is damaged: it ran out before the image was complete, or a
+// chain of codes would overflow the pixel stack.
+//
+// The original began a stream that has no leading clear code with old code
+// and first index 0, so that its first code added a table entry no encoder
+// had made and every later entry was off by one. We start in the state a
+// clear code leaves, as encoders expect.
+bool GifLoad_Decode(GifLoad* g, int32_t minCodeSize, int32_t dataPos, int32_t total) {
+  const int32_t clearCode = 1 << minCodeSize;
+  const int32_t endCode = clearCode + 1;
+  const int32_t firstFree = clearCode + 2;
+  int32_t nextSlot = firstFree;
+  int32_t slotLimit = 1 << (minCodeSize + 1);
+  int32_t oldCode = 0;
+  int32_t firstIndex = 0;
+  bool afterClear = true;  // the next code is output alone and adds no entry
+
+  GifBitReader reader;
+  GifBitReader_Init(&reader, g->file, g->length, dataPos, minCodeSize + 1);
+  uint8_t* suffix = g->suffix;
+  uint16_t* prefix = g->prefix;
+  uint8_t* const stack = g->stack;
+  uint8_t* const stackEnd = stack + kTableSize;
+  uint8_t* out = g->pixels;
+  uint8_t* const outEnd = g->pixels + total;
+
+  // The image is complete once every pixel has its index; the end code (or
+  // anything else) after that is not read, and indices a last string would
+  // give beyond the image are dropped.
+  while (out < outEnd) {
+    int32_t k = GifReadCode(&reader);
+    if (k < 0) return false;
+    if (k == endCode) return true;  // an early end leaves the rest at index 0
+    if (k == clearCode) {
+      reader.codeWidth = minCodeSize + 1;
+      nextSlot = firstFree;
+      slotLimit = 1 << reader.codeWidth;
+      afterClear = true;
+      continue;
+    }
+    if (afterClear) {
+      afterClear = false;
+      if (k >= nextSlot) k = 0;
+      oldCode = k;
+      firstIndex = k;
+      *out++ = static_cast<uint8_t>(k);
+      continue;
+    }
+
+    int32_t code = k;
+    uint8_t* sp = stack;
+    if (code < clearCode) {
+      // A root index is its own string: straight to the output.
+      *out++ = static_cast<uint8_t>(code);
+    } else {
+      if (code >= nextSlot) {
+        *sp++ = static_cast<uint8_t>(firstIndex);
+        code = oldCode;
+      }
+      while (code >= firstFree) {
+        if (sp >= stackEnd - 1) return false;  // a chain longer than any table holds
+        *sp++ = suffix[code];
+        code = prefix[code];
+      }
+      *sp++ = static_cast<uint8_t>(code);
+      int32_t n = static_cast<int32_t>(sp - stack);
+      if (n > outEnd - out) n = static_cast<int32_t>(outEnd - out);
+      for (int32_t i = 0; i < n; i++) *out++ = *--sp;
+    }
+    if (nextSlot < slotLimit) {
+      suffix[nextSlot] = static_cast<uint8_t>(code);
+      prefix[nextSlot] = static_cast<uint16_t>(oldCode);
+      nextSlot++;
+      oldCode = k;
+      firstIndex = code;
+    }
+    // At width 12 a full table adds nothing more until the next clear code.
+    if (nextSlot >= slotLimit && reader.codeWidth < kMaxCodeWidth) {
+      slotLimit <<= 1;
+      reader.codeWidth++;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void GifBitReader_Init(GifBitReader* reader, const uint8_t* data, int32_t size, int32_t pos,
+                       int32_t codeWidth) {
+  reader->data = data;
+  reader->size = size;
+  reader->pos = pos;
+  reader->block = nullptr;
+  reader->blockLeft = 0;
+  reader->current = 0;
+  reader->bitsLeft = 0;
+  reader->codeWidth = codeWidth;
+}
+
+int32_t GifReadCode(GifBitReader* r) {
+  if (r->bitsLeft == 0) {
+    if (r->blockLeft == 0 && !GifBitReader_NextBlock(r)) return -1;
+    r->current = *r->block++;
+    r->blockLeft--;
+    r->bitsLeft = 8;
+  }
+  uint32_t value = r->current >> (8 - r->bitsLeft);
+  while (r->bitsLeft < r->codeWidth) {
+    if (r->blockLeft == 0 && !GifBitReader_NextBlock(r)) return -1;
+    r->current = *r->block++;
+    r->blockLeft--;
+    value |= r->current << r->bitsLeft;
+    r->bitsLeft += 8;
+  }
+  r->bitsLeft -= r->codeWidth;
+  return static_cast<int32_t>(value & ((1u << r->codeWidth) - 1));
+}
+
+void LoadGIF(const char* name, GifImage* image, uint8_t* palette) {
+  GifLoad g{};
+  g.file = LoadBinary(name, &g.length);
+  const uint8_t* f = g.file;
+  if (!GifLoad_Has(&g, 0, 13) || std::memcmp(f, "GIF", 3) != 0) GifLoad_Fail(&g);
+
+  if (palette) std::memset(palette, 0, 768);
+  // The original read a global table whatever the flag said; a file without
+  // one (its colours all in a local table) then decoded as garbage.
+  int32_t pos = 13;
+  if (f[10] & 0x80) {
+    int32_t tableBytes = 3 << ((f[10] & 7) + 1);
+    if (!GifLoad_Has(&g, pos, tableBytes)) GifLoad_Fail(&g);
+    if (palette) std::memcpy(palette, f + pos, size_t(tableBytes));
+    pos += tableBytes;
+  }
+
+  // Extension blocks (graphic control, comment, application, ...): an
+  // introducer 0x21, a label, then sub-blocks.
+  while (GifLoad_Has(&g, pos, 1) && f[pos] == 0x21) {
+    pos += 2;
+    if (!GifLoad_SkipSubBlocks(&g, &pos)) GifLoad_Fail(&g);
+  }
+
+  // The image descriptor; its separator byte is not examined.
+  if (!GifLoad_Has(&g, pos, 10)) GifLoad_Fail(&g);
+  int32_t width = Word(f + pos + 5);
+  int32_t height = Word(f + pos + 7);
+  uint8_t packed = f[pos + 9];
+  pos += 10;
+  if (packed & 0x80) {
+    int32_t tableBytes = 3 << ((packed & 7) + 1);
+    if (!GifLoad_Has(&g, pos, tableBytes)) GifLoad_Fail(&g);
+    if (palette) {
+      std::memset(palette, 0, 768);
+      std::memcpy(palette, f + pos, size_t(tableBytes));
+    }
+    pos += tableBytes;
+  }
+  if (!GifLoad_Has(&g, pos, 1)) GifLoad_Fail(&g);
+  int32_t minCodeSize = f[pos];
+  pos += 1;
+  if (minCodeSize < 2 || minCodeSize > 9) GifLoad_Fail(&g);
+
+  // Up to 65535 x 65535 indices: more than one signed 32-bit block holds.
+  int64_t total = int64_t(width) * height;
+  if (total > INT32_MAX - 8) GifLoad_Fail(&g);
+  g.pixels = static_cast<uint8_t*>(AllocOrDie(static_cast<int32_t>(total)));
+  g.suffix = static_cast<uint8_t*>(AllocOrDie(kTableSize));
+  g.prefix = static_cast<uint16_t*>(AllocOrDie(kTableSize * int32_t(sizeof(uint16_t))));
+  g.stack = static_cast<uint8_t*>(AllocOrDie(kTableSize));
+
+  if (!GifLoad_Decode(&g, minCodeSize, pos, static_cast<int32_t>(total))) GifLoad_Fail(&g);
+
+  GifLoad_FreeTables(&g);
+  FreeMemory(g.file);
+  image->width = width;
+  image->height = height;
+  image->pixels = g.pixels;
+}

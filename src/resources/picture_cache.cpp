@@ -1,0 +1,56 @@
+// The picture cache: a list of every picture documents have named, in the
+// order they were loaded, ending in one empty record.
+#include "resources/picture_cache.h"
+
+#include "resources/picture_load.h"
+#include "shell/fatal.h"
+
+#include <cstring>
+
+namespace {
+// The cache's own first record, empty from the start of the program; every
+// further record is allocated. Lives for the whole run, as the pictures do.
+CachedPicture g_pictureCache;
+}  // namespace
+
+CachedPicture* CacheFind(const char* name) {
+  CachedPicture* c = &g_pictureCache;
+  for (; c->next; c = c->next)
+    if (name && std::strcmp(c->name, name) == 0) return c;
+  return c;
+}
+
+void CacheAddPicture(const char* name) {
+  if (!name) name = "";
+  CachedPicture* last = &g_pictureCache;
+  while (last->next) last = last->next;
+
+  // The original linked the new empty record before loading; we load first,
+  // so the record is filled completely or not at all (a fatal end leaves
+  // nothing half-made for a test that watches it).
+  Picture picture;
+  LoadPicture(name, &picture);
+  size_t length = std::strlen(name);
+  auto* copy = static_cast<char*>(AllocOrDie(static_cast<int32_t>(length)));
+  std::memcpy(copy, name, length);  // AllocOrDie's zero bytes terminate it
+
+  last->name = copy;
+  last->width = picture.width;
+  last->height = picture.height;
+  last->pixels = picture.pixels;
+  last->next = static_cast<CachedPicture*>(AllocOrDie(sizeof(CachedPicture)));
+}
+
+void FreePictureCache() {
+  CachedPicture* c = &g_pictureCache;
+  while (c->next) {
+    CachedPicture* next = c->next;
+    FreeMemory(c->pixels);
+    FreeMemory(c->name);
+    if (c != &g_pictureCache) FreeMemory(c);
+    c = next;
+  }
+  // The empty last record goes too, unless it is the cache's own.
+  if (c != &g_pictureCache) FreeMemory(c);
+  g_pictureCache = CachedPicture{};
+}

@@ -1,0 +1,60 @@
+// LoadPicture, which picks a loader by the name's extension, and
+// LoadGIFPicture, which turns the GIF decoder's indices into RGB555.
+#include "resources/picture_load.h"
+
+#include "resources/gif.h"
+#include "shell/fatal.h"
+
+#include <cstring>
+
+namespace {
+
+// ASCII comparison with only A to Z folded, as the archive compares names.
+bool EqualFolded(const char* a, const char* b) {
+  for (;; a++, b++) {
+    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+}  // namespace
+
+void LoadPicture(const char* name, Picture* picture) {
+  // The extension is what follows the first '.', folder parts included.
+  const char* dot = name ? std::strchr(name, '.') : nullptr;
+  if (!dot) FatalError("File has no eXtension !");
+  const char* extension = dot + 1;
+  if (EqualFolded(extension, "PNG")) {
+    LoadPNG(name, picture);
+  } else if (EqualFolded(extension, "GIF")) {
+    LoadGIFPicture(name, picture);
+  } else {
+    FatalError("Unsupported PIC format !");
+  }
+}
+
+void LoadGIFPicture(const char* name, Picture* picture) {
+  uint8_t palette[768];
+  GifImage image;
+  LoadGIF(name, &image, palette);
+
+  // A GIF's size is at most 65535 x 65535; its RGB555 words must fit one block.
+  int64_t count = int64_t(image.width) * image.height;
+  if (count * 2 > INT32_MAX - 8) {
+    FreeMemory(image.pixels);
+    FatalError("ERROR LOADING GIF !");
+  }
+  uint16_t colours[256];
+  for (int i = 0; i < 256; i++)
+    colours[i] = Picture_PackKeyed(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+  auto* out = static_cast<uint16_t*>(AllocOrDie(static_cast<int32_t>(count * 2)));
+  for (int64_t i = 0; i < count; i++) out[i] = colours[image.pixels[i]];
+  FreeMemory(image.pixels);
+
+  picture->width = image.width;
+  picture->height = image.height;
+  picture->pixels = out;
+}
