@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// LeakSanitizer's scope controls, present only in sanitized builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 namespace {
 
 // A 2 by 2 GIF: grey with a white and a black pixel, one graphic control
@@ -40,12 +44,24 @@ void EnterWorld() {
   g_fixedEntries = {{"DATA/font1.fnt", font}, {"a.gif", kGif}, {"b.gif", kGif}};
   std::string error;
   if (!ResPack_Write("tavrik.rs", g_fixedEntries, &error)) std::abort();
+  // Loading its configuration, fontconfig keeps blocks that LeakSanitizer
+  // cannot see it still holds; they are made once, here, and are no leak of
+  // an input's.
+  if (__lsan_disable) __lsan_disable();
   CreatePageCanvas();
+  if (__lsan_enable) __lsan_enable();
   g_bitmapFont = new BitmapFont;
   BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
 }
 
 }  // namespace
+
+// libFuzzer calls this before the first input, so that what the font
+// libraries set up once for the process is not taken for a leak of one.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterWorld();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnterWorld();
