@@ -437,3 +437,27 @@ TEST_F(DocumentParse, EveryLineAndTagMakesAtMostOneRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentParse, WidthsOfAStyleMeasuredBeforeAreTheServicesWidths) {
+  const std::string line = "<#FTNM Arial#><#FTPE NORM#>Wide iii mmm \xE0\xE1\xE2\r\n";
+  for (int32_t codePage : {437, 866, 437}) {
+    ASSERT_TRUE(Text_SetCodePage(codePage));
+    Document* d = Parse(line);
+    ASSERT_EQ(d->runCount, 1u);
+    const TextRun& r = d->runs[0];
+    EXPECT_EQ(r.xEnd, Width(r.font, "Wide iii mmm \xE0\xE1\xE2\r")) << "code page " << codePage;
+  }
+  // The bytes above 127 are other letters in the two code pages, of other
+  // widths: a table kept from the one would be wrong for the other.
+  Text_SetCodePage(437);
+  TextFont* latin = Text_CreateFont(16, 8, 400, 0, 0, "Arial");
+  Text_SetCodePage(866);
+  TextFont* cyrillic = Text_CreateFont(16, 8, 400, 0, 0, "Arial");
+  EXPECT_NE(Width(latin, "\xE0\xE1\xE2"), Width(cyrillic, "\xE0\xE1\xE2"));
+  Text_DeleteFont(latin);
+  Text_DeleteFont(cyrillic);
+}
+
+}  // namespace

@@ -38,7 +38,43 @@ bool SameRequest(const FontRequest& a, const FontRequest& b) {
          std::memcmp(a.face, b.face, sizeof a.face) == 0;
 }
 
+// Advance widths measured for earlier fonts, by what the font was made from
+// and the code page its bytes were read in. The text service gives the same
+// widths for the same request every time, and measuring 256 glyphs is most
+// of the cost of a new font; documents name the same few styles again and
+// again, so each is measured once per run. Fixed in size: beyond it, fonts
+// are simply measured.
+struct KnownWidths {
+  FontRequest request;
+  int32_t codePage;
+  int32_t widths[256];
+};
+constexpr int kKnownWidthsMax = 64;
+KnownWidths g_knownWidths[kKnownWidthsMax];
+int g_knownWidthsCount = 0;
+
+void MeasureFont(TextFont* font, const FontRequest& request, int32_t* widths) {
+  int32_t codePage = Text_CodePage();
+  for (int i = 0; i < g_knownWidthsCount; i++) {
+    const KnownWidths& k = g_knownWidths[i];
+    if (k.codePage == codePage && SameRequest(k.request, request)) {
+      std::memcpy(widths, k.widths, sizeof k.widths);
+      return;
+    }
+  }
+  Text_SelectFont(compatible_hdc, font);
+  Text_GetCharWidths(compatible_hdc, 0, 255, widths);
+  if (g_knownWidthsCount < kKnownWidthsMax) {
+    KnownWidths& k = g_knownWidths[g_knownWidthsCount++];
+    k.request = request;
+    k.codePage = codePage;
+    std::memcpy(k.widths, widths, sizeof k.widths);
+  }
+}
+
 }  // namespace
+
+void DocFonts_ForgetWidths() { g_knownWidthsCount = 0; }
 
 void DocFonts_Init(DocFontTable* table, int32_t fontTags) {
   // At least twice the tags, so the table is never more than half full.
@@ -71,8 +107,7 @@ const MadeFont* DocFonts_Make(DocFontTable* table, Document* doc, const FontRequ
   if (slot->font) {
     doc->fonts[doc->fontCount++] = slot->font;
     slot->widths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
-    Text_SelectFont(compatible_hdc, slot->font);
-    Text_GetCharWidths(compatible_hdc, 0, 255, slot->widths);
+    MeasureFont(slot->font, request, slot->widths);
   }
   return slot;
 }

@@ -2,7 +2,7 @@
 // parameters is made once per document and measured once; a later tag that
 // asks for the same parameters gets the same font and width table back, so
 // a document that switches between a few styles thousands of times still
-// makes a few fonts. Every font made is recorded in the document, which
+// makes a few fonts (and measures each style once per run). Every font made is recorded in the document, which
 // deletes each once.
 #pragma once
 
@@ -39,5 +39,10 @@ void DocFonts_Init(DocFontTable* table, int32_t fontTags);
 void DocFonts_Free(DocFontTable* table);
 
 // The font for request: made (and recorded in doc, and measured through
-// compatible_hdc) the first time, found afterwards.
+// compatible_hdc) the first time, found afterwards. The widths of a request
+// measured by an earlier document in the same code page are reused.
 const MadeFont* DocFonts_Make(DocFontTable* table, Document* doc, const FontRequest& request);
+
+// Forgets the widths kept from earlier documents, so that the next fonts are
+// measured again (for measuring that cost).
+void DocFonts_ForgetWidths();
