@@ -69,6 +69,13 @@ int32_t TagEnd(const uint8_t* t, int32_t len, int32_t p) {
   return gt ? static_cast<int32_t>(static_cast<const uint8_t*>(gt) - t) : len;
 }
 
+// The first c at or after from, or len.
+int32_t NextByte(const uint8_t* t, int32_t len, int32_t from, uint8_t c) {
+  if (from >= len) return len;
+  const void* hit = std::memchr(t + from, c, size_t(len - from));
+  return hit ? static_cast<int32_t>(static_cast<const uint8_t*>(hit) - t) : len;
+}
+
 struct TextCounts {
   int32_t lineFeeds;
   int32_t tags;
@@ -78,9 +85,12 @@ struct TextCounts {
 
 TextCounts CountText(const uint8_t* t, int32_t len) {
   TextCounts c{};
-  for (int32_t p = 0; p < len; p++)
-    if (t[p] == '\n') c.lineFeeds++;
+  for (int32_t p = NextByte(t, len, 0, '\n'); p < len; p = NextByte(t, len, p + 1, '\n'))
+    c.lineFeeds++;
   for (int32_t p = 0; p < len;) {
+    const void* lt = std::memchr(t + p, '<', size_t(len - p));
+    if (!lt) break;
+    p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
     if (!IsTagOpener(t, len, p)) {
       p++;
       continue;
@@ -276,24 +286,30 @@ void Walk(ParseState& st) {
   const uint8_t* t = st.t;
   int32_t len = st.len;
   int32_t start = 0;
-  int32_t p = 0;
-  while (p < len) {
-    if (t[p] == '\n') {
+  // Breaks are found by jumping from one '\n' or '<' to the next.
+  int32_t nextLf = NextByte(t, len, 0, '\n');
+  int32_t nextLt = NextByte(t, len, 0, '<');
+  for (;;) {
+    int32_t p = nextLf < nextLt ? nextLf : nextLt;
+    if (p >= len) break;
+    if (p == nextLf) {
       AppendRun(st, start, p, true, Measure(st, start, p));
       st.penY += st.height;
       st.penX = 0;
-      start = ++p;
-    } else if (t[p] == '<' && IsTagOpener(t, len, p)) {
+      start = p + 1;
+    } else if (IsTagOpener(t, len, p)) {
       int64_t w = Measure(st, start, p);
       AppendRun(st, start, p, false, w);
       st.penX += w;
       int32_t tagEnd = TagEnd(t, len, p);
       ApplyTag(st, p, tagEnd);
-      p = tagEnd < len ? tagEnd + 1 : len;
-      start = p;
+      start = tagEnd < len ? tagEnd + 1 : len;
     } else {
-      p++;
+      nextLt = NextByte(t, len, p + 1, '<');
+      continue;
     }
+    if (nextLf < start) nextLf = NextByte(t, len, start, '\n');
+    if (nextLt < start) nextLt = NextByte(t, len, start, '<');
   }
 }
 
