@@ -38,7 +38,9 @@ struct ParseState {
   DocFontTable fonts;
 };
 
-// Sums and positions are kept in 64 bits and stored saturated.
+// Sums and positions are kept in 64 bits and stored saturated. The
+// original's 32-bit sums wrapped on absurd sizes, so that y could run
+// backwards; saturating keeps rows in order.
 int32_t Clamp32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -203,7 +205,8 @@ void ApplyFontStyle(ParseState& st, const uint8_t* v, const uint8_t* end) {
 }
 
 void ApplyLink(ParseState& st, const uint8_t* v, const uint8_t* end) {
-  // Up to "#>", cut at 511 bytes.
+  // Up to "#>", cut at 511 bytes: row drawing copies a target into a
+  // 512-byte buffer, so a longer one is cut here, once.
   const uint8_t* s = v;
   while (s < end && s - v < kLinkTargetMax && !(s[0] == '#' && s + 1 < end && s[1] == '>')) s++;
   int32_t n = static_cast<int32_t>(s - v);
@@ -213,10 +216,13 @@ void ApplyLink(ParseState& st, const uint8_t* v, const uint8_t* end) {
   st.target = target;
 }
 
-// The value of an ICON stays inside its tag: "picture", or
-// "picture*hover*target". A value with a single '*' would have its hover
-// name run on past the tag to the next '*' in the text; here it ends at the
-// tag's '#' instead, with an empty target.
+// The value of an ICON stays inside its tag (up to its first '>'):
+// "picture", or "picture*hover*target". The original read the names up to
+// their terminators wherever they were, and copied them into the fixed
+// buffers without a limit; a value with a single '*' had its hover name run
+// on past the tag to the next '*' in the text. Here every name is cut at its
+// buffer, and a hover name without its second '*' ends at the tag's '#',
+// with an empty target.
 void ApplyIcon(ParseState& st, const uint8_t* v, const uint8_t* tagEnd) {
   IconEntry* e = st.lastIcon;
   e->x = Clamp32(st.penX);
@@ -264,6 +270,7 @@ void ApplyTag(ParseState& st, int32_t p, int32_t tagEnd) {
     st.bitmapMode = false;
     MakeFont(st);
   } else if (std::memcmp(name, "FTNM", 4) == 0) {
+    // Cut at 31 bytes; the original copied up to the '#' without a limit.
     std::memset(st.face, 0, sizeof st.face);
     CopyUntil(v, end, '#', '#', st.face, kFaceNameSize - 1);
     MakeFont(st);
@@ -346,8 +353,9 @@ void PreloadPicture(const char* name) {
 
 Document* Document_Parse(Document* doc, const char* name) {
   std::memset(doc, 0, sizeof *doc);
-  // The name is cut to its 255 bytes, and the cut name is what is loaded,
-  // so that the name kept is the one the document came from.
+  // The original copied the name without a limit. It is cut to its 255
+  // bytes here, and the cut name is what is loaded, so that the name kept
+  // (and given back to the history) is the one the document came from.
   std::strncpy(doc->name, name ? name : "", kDocumentNameSize - 1);
 
   int32_t n = 0;
@@ -371,7 +379,8 @@ Document* Document_Parse(Document* doc, const char* name) {
   int64_t capacity = int64_t(counts.tags) + counts.lineFeeds + 32;
   doc->runs = static_cast<TextRun*>(AllocArrayOrDie(capacity, sizeof(TextRun)));
   // Each run's text is a piece of the text, so all of them and their
-  // terminating zeros fit in one block.
+  // terminating zeros fit in one block (the original took one allocation
+  // per run).
   doc->runText = static_cast<char*>(AllocArrayOrDie(int64_t(doc->textLength) + capacity, 1));
   doc->fonts = static_cast<TextFont**>(AllocArrayOrDie(counts.fontTags, sizeof(TextFont*)));
   doc->targets = static_cast<char**>(AllocArrayOrDie(counts.linkTags, sizeof(char*)));

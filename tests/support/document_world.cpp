@@ -1,3 +1,4 @@
+// The document fixture: archive, page canvas, bitmap font, leak check.
 #include "support/document_world.h"
 
 #include "fonts/bitmap_font.h"
