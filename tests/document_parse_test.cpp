@@ -461,3 +461,21 @@ TEST_F(DocumentParse, WidthsOfAStyleMeasuredBeforeAreTheServicesWidths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentParse, DestroySelectsTheDefaultFontBackBeforeDeletingItsOwn) {
+  Document* d = Parse("<#FTNM Arial#>a\r\n");
+  ASSERT_EQ(d->fontCount, 1);
+  TextFont* own = d->fonts[0];
+  // The parse leaves its last font selected.
+  EXPECT_EQ(Text_SelectFont(compatible_hdc, own), own);
+  Destroy();
+  EXPECT_EQ(Text_SelectFont(compatible_hdc, g_textFont), g_textFont);
+  // g_textFont is still alive: it measures as it did.
+  int32_t widths[256];
+  Text_GetCharWidths(compatible_hdc, 0, 255, widths);
+  EXPECT_EQ(widths['W'], 8);
+}
+
+}  // namespace
