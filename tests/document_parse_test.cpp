@@ -479,3 +479,24 @@ TEST_F(DocumentParse, DestroySelectsTheDefaultFontBackBeforeDeletingItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentParse, FileWithoutTagsIsWhiteInTheDefaultFontLineByLine) {
+  Document* d = Parse("first line\r\n\r\n  third & <#ZZ#>\r\n");
+  ASSERT_EQ(d->runCount, 3u);
+  const char* texts[] = {"first line", "", "  third & <#ZZ#>"};
+  for (uint32_t i = 0; i < 3; i++) {
+    const TextRun& r = d->runs[i];
+    EXPECT_EQ(RunText(r), texts[i]);
+    EXPECT_EQ(r.y, int32_t(16 * i));
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.font, g_textFont);
+    EXPECT_EQ(r.red & r.green & r.blue, 255);
+    EXPECT_EQ(r.endsLine, 1);
+    EXPECT_EQ(r.selected | r.justified, 0);
+  }
+  EXPECT_EQ(d->lineCount, 5);
+}
+
+}  // namespace
