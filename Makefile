@@ -41,14 +41,15 @@ bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 # libFuzzer runs of every fuzz target, FUZZ_SECONDS each, from the committed
-# corpus; new inputs go to fuzz-out/NAME, not into the corpus.
+# corpus; new inputs and crash files go to fuzz-out/NAME, not into the
+# corpus. The paths are absolute: a target works in a scratch folder of its own.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIK_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for f in $(FUZZ_BUILD)/fuzz/fuzz_*; do \
-	  name=$${f##*/fuzz_}; mkdir -p fuzz-out/$$name; \
+	  name=$${f##*/fuzz_}; out=$(CURDIR)/fuzz-out/$$name; mkdir -p $$out; \
 	  echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) fuzz-out/$$name fuzz/corpus/$$name || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$out/ $$out $(CURDIR)/fuzz/corpus/$$name || exit 1; \
 	done
 
 clean:

@@ -31,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t length = 0;
     FreeMemory(LoadBinary(name.c_str(), &length));
   });
+  // The boxes the fatal ends recorded go again, so that every input hands
+  // back what it took and the leak check has nothing to chase.
+  SysMemory_Reset();
   return 0;
 }

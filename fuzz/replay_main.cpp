@@ -15,12 +15,14 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; i++) {
+    // Absolute: a target may make a scratch folder its working directory.
     std::error_code ec;
-    if (fs::is_directory(argv[i], ec)) {
-      for (const auto& e : fs::recursive_directory_iterator(argv[i]))
+    fs::path arg = fs::absolute(argv[i]);
+    if (fs::is_directory(arg, ec)) {
+      for (const auto& e : fs::recursive_directory_iterator(arg))
         if (e.is_regular_file()) inputs.push_back(e.path());
     } else {
-      inputs.emplace_back(argv[i]);
+      inputs.push_back(arg);
     }
   }
   if (inputs.empty()) {

@@ -282,4 +282,25 @@ TEST_F(ArchiveTest, CallersMayWriteIntoTheZeroTail) {
   FreeMemory(data);
 }
 
+// A fatal end of ResOpen hands back the record and the data it took before
+// the box comes up (an entry cut short may have asked for a large block).
+TEST_F(ArchiveTest, FatalEndsHoldNoBlocksWhileTheBoxIsUp) {
+  std::vector<uint8_t> cut;
+  Append(cut, Header(0x666, Bytes("cut"), 100000));
+  Append(cut, Bytes("only a little"));
+  struct Case {
+    const char* name;
+    const char* message;
+  } cases[] = {{"x", kNoArchive}, {"missing", kNotFound}, {"cut", kCorrupted}};
+  for (const Case& c : cases) {
+    if (c.message != kNoArchive) dir_.WriteFile("tavrik.rs", cut);
+    size_t before = SysMemory_LiveBlocks();
+    size_t duringBox = 0;
+    SysMemory_SetMessageBoxHook([&] { duringBox = SysMemory_LiveBlocks(); });
+    EXPECT_FATAL(ResOpen(c.name, "rb"), c.message);
+    SysMemory_SetMessageBoxHook(nullptr);
+    EXPECT_EQ(duringBox, before) << c.name;
+  }
+}
+
 }  // namespace

@@ -475,3 +475,18 @@ TEST_F(GifTest, MissingEntryEndsWithTheArchiveMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GifTest, ExhaustedMemoryEndsWithTheAllocatorsMessage) {
+  GifLayout l = SmallLayout();
+  l.width = 200;
+  l.height = 100;  // 20,000 indices: more than the heap will give below
+  dir_.WriteArchive({{"pic.gif", Gif_Assemble(l)}});
+  SysMemory_SetHeapLimit(10000);
+  GifImage image{};
+  EXPECT_FATAL(LoadGIF("pic.gif", &image, nullptr), "Alloc error !");
+  SysMemory_SetHeapLimit(0);
+}
+
+}  // namespace

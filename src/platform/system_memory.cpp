@@ -25,6 +25,7 @@ struct MemorySystem {
   // Live heap blocks, each with the serial number of its allocation.
   std::unordered_map<void*, uint64_t> blocks;
   uint64_t serial = 0;
+  size_t heapLimit = 0;  // largest block the heap gives; 0 for no limit
 };
 
 MemorySystem& State() {
@@ -50,6 +51,7 @@ void* Sys_HeapAlloc(size_t n) {
   {
     std::lock_guard<std::mutex> g(State().lock);
     fail = State().heapFailure;
+    if (State().heapLimit && n > State().heapLimit) return nullptr;
   }
   if (fail && fail(n)) return nullptr;
   void* p = std::calloc(1, n == 0 ? 1 : n);
@@ -139,6 +141,11 @@ std::vector<std::string> SysMemory_OpenedAddresses() {
 void SysMemory_SetOpenAddressResult(bool ok) {
   std::lock_guard<std::mutex> g(State().lock);
   State().openAddressOk = ok;
+}
+
+void SysMemory_SetHeapLimit(size_t bytes) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().heapLimit = bytes;
 }
 
 size_t SysMemory_LiveBlocks() {

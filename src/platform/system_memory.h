@@ -40,6 +40,11 @@ void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail);
 // Heap blocks handed out and not yet released.
 size_t SysMemory_LiveBlocks();
 
+// A heap that has no block larger than bytes: Sys_HeapAlloc gives null for
+// a bigger request, as a heap that has run out does. 0 (the default after
+// start-up) lifts the limit; SysMemory_Reset leaves it as it is.
+void SysMemory_SetHeapLimit(size_t bytes);
+
 struct SysExitOutcome {
   bool exited = false;  // fn ended the process
   int code = 0;         // its exit code

@@ -123,7 +123,10 @@ bool HeaderMatches(FILE* f, const ArchiveEntry& entry, const char* name) {
 MemFile* ResOpen(const char* name, const char* /*mode*/) {
   auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
   FILE* f = std::fopen(kResArchiveName, "rb");
-  if (!f) FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
+  if (!f) {
+    FreeMemory(file);
+    FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
+  }
   if (!name) name = "";
 
   // The file's identity catches a new archive; file times are coarse and
@@ -148,6 +151,7 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   }
   if (n < 0) {
     std::fclose(f);
+    FreeMemory(file);
     FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
   // HeaderMatches left the file at the entry's data.
@@ -155,12 +159,14 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   // An entry that no signed 32-bit size can hold cannot be served whole.
   if (entry.size > uint32_t(INT32_MAX - 8)) {
     std::fclose(f);
+    FreeMemory(file);
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(entry.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
   if (std::fread(file->data, 1, size_t(size), f) != size_t(size)) {
     std::fclose(f);
+    ResClose(file);  // an entry cut short may have asked for a large block
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   std::fclose(f);

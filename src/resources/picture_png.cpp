@@ -23,8 +23,9 @@ struct PngLoad {
   png_structp png;
   png_infop info;
   png_infop endInfo;
-  uint8_t* decoded;    // height rows of width R, G, B bytes, no gap
+  uint8_t* decoded;    // decoded R, G, B rows: one, or all of an interlaced file
   png_bytep* rows;     // row pointers into decoded
+  uint16_t* pixels;    // the picture being made
   int32_t width;
   int32_t height;
   int colorType;       // with the alpha bit cleared
@@ -41,11 +42,37 @@ void PngLoad_Release(PngLoad* s) {
   if (s->png) png_destroy_read_struct(&s->png, &s->info, &s->endInfo);
   FreeMemory(s->rows);
   FreeMemory(s->decoded);
+  FreeMemory(s->pixels);
   ResClose(s->file);
   s->png = nullptr;
   s->rows = nullptr;
   s->decoded = nullptr;
+  s->pixels = nullptr;
   s->file = nullptr;
+}
+
+// Four pixels at a time; GCC and clang map this onto vector registers.
+typedef uint32_t PngPixelVector __attribute__((vector_size(16)));
+
+// One row of R, G, B bytes to RGB555 with the transparent key, as
+// Picture_PackKeyed gives it, without branches: this runs for every pixel.
+// Each pixel is read as 4 bytes, so one byte past the row is read (and
+// masked off); AllocOrDie's 8 zero bytes after every block make that safe.
+void PngLoad_ConvertRow(const uint8_t* rgb, uint16_t* out, int32_t width) {
+  int32_t i = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  for (; i + 4 <= width; i += 4, rgb += 12) {
+    uint32_t words[4];
+    for (int k = 0; k < 4; k++) std::memcpy(&words[k], rgb + 3 * k, 4);
+    PngPixelVector v;
+    std::memcpy(&v, words, sizeof v);
+    v &= 0xFFFFFF;  // little-endian: R in bits 0-7, G 8-15, B 16-23
+    PngPixelVector w = ((v >> 3) & 0x1F) << 10 | ((v >> 11) & 0x1F) << 5 | ((v >> 19) & 0x1F);
+    w |= (w == 0) & (v != 0) & 1;
+    for (int k = 0; k < 4; k++) out[i + k] = static_cast<uint16_t>(w[k]);
+  }
+#endif
+  for (; i < width; i++, rgb += 3) out[i] = Picture_PackKeyed(rgb[0], rgb[1], rgb[2]);
 }
 
 // Asks libpng for 8-bit R, G, B whatever the file holds. The original asked
@@ -67,10 +94,9 @@ void PngLoad_RequestRgb8(PngLoad* s, int bitDepth, int colorType) {
   if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
   // Expanding a palette turns a transparency chunk into alpha; it goes too.
   if (png_get_valid(png, s->info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
-  png_set_interlace_handling(png);
 }
 
-// Reads the whole image into s->decoded. False when libpng raised an error.
+// Decodes the image into s->pixels. False when libpng raised an error.
 bool PngLoad_Decode(PngLoad* s) {
   if (setjmp(png_jmpbuf(s->png))) return false;
   png_set_read_fn(s->png, s->file, PngLoad_Read);
@@ -81,6 +107,7 @@ bool PngLoad_Decode(PngLoad* s) {
   png_get_IHDR(s->png, s->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
                nullptr);
   PngLoad_RequestRgb8(s, bitDepth, colorType);
+  int passes = png_set_interlace_handling(s->png);
   png_read_update_info(s->png, s->info);
 
   size_t rowBytes = png_get_rowbytes(s->png, s->info);
@@ -89,22 +116,39 @@ bool PngLoad_Decode(PngLoad* s) {
   if (png_get_bit_depth(s->png, s->info) != 8 || png_get_channels(s->png, s->info) != 3 ||
       rowBytes != size_t(width) * 3)
     png_error(s->png, "unexpected row layout");
-  // Both the decoded rows and the RGB555 words must fit one block.
-  uint64_t pixels = uint64_t(width) * height;
-  if (pixels * 3 > uint64_t(INT32_MAX - 8)) {
+  // The RGB555 words, and the decoded rows of an interlaced file, must each
+  // fit one block.
+  uint64_t count = uint64_t(width) * height;
+  uint64_t limit = uint64_t(INT32_MAX - 8);
+  if (count * 2 > limit || (passes > 1 && uint64_t(rowBytes) * height > limit)) {
     s->tooLarge = true;
     png_error(s->png, "image too large");
   }
   s->width = static_cast<int32_t>(width);
   s->height = static_cast<int32_t>(height);
+  s->pixels = static_cast<uint16_t*>(AllocOrDie(static_cast<int32_t>(count * 2)));
 
-  s->decoded = static_cast<uint8_t*>(AllocOrDie(static_cast<int32_t>(rowBytes * height)));
-  s->rows = static_cast<png_bytep*>(
-      AllocOrDie(static_cast<int32_t>(sizeof(png_bytep) * (height ? height : 1))));
-  for (png_uint_32 i = 0; i < height; i++) s->rows[i] = s->decoded + size_t(i) * rowBytes;
-  png_read_image(s->png, s->rows);
+  if (passes == 1) {
+    // A progressive file row by row, each converted while it is in the
+    // cache, instead of the original's whole decoded image first.
+    s->decoded = static_cast<uint8_t*>(AllocOrDie(static_cast<int32_t>(rowBytes)));
+    for (int32_t y = 0; y < s->height; y++) {
+      png_read_row(s->png, s->decoded, nullptr);
+      PngLoad_ConvertRow(s->decoded, s->pixels + size_t(y) * width, s->width);
+    }
+  } else {
+    // libpng fills in an interlaced image over seven passes: all of it first.
+    s->decoded = static_cast<uint8_t*>(AllocOrDie(static_cast<int32_t>(rowBytes * height)));
+    s->rows = static_cast<png_bytep*>(AllocOrDie(static_cast<int32_t>(sizeof(png_bytep) * height)));
+    for (png_uint_32 i = 0; i < height; i++) s->rows[i] = s->decoded + size_t(i) * rowBytes;
+    png_read_image(s->png, s->rows);
+    for (int32_t y = 0; y < s->height; y++)
+      PngLoad_ConvertRow(s->rows[y], s->pixels + size_t(y) * width, s->width);
+  }
   FreeMemory(s->rows);
   s->rows = nullptr;
+  FreeMemory(s->decoded);
+  s->decoded = nullptr;
   png_read_end(s->png, s->endInfo);
   return true;
 }
@@ -151,13 +195,9 @@ void LoadPNG(const char* name, Picture* picture) {
     FatalError("Unsupported PNG (alpha).");
   }
 
-  int32_t count = s.width * s.height;
-  auto* out = static_cast<uint16_t*>(AllocOrDie(count * int32_t(sizeof(uint16_t))));
-  const uint8_t* rgb = s.decoded;
-  for (int32_t i = 0; i < count; i++, rgb += 3) out[i] = Picture_PackKeyed(rgb[0], rgb[1], rgb[2]);
+  picture->pixels = s.pixels;
+  s.pixels = nullptr;
   PngLoad_Release(&s);
-
   picture->width = s.width;
   picture->height = s.height;
-  picture->pixels = out;
 }

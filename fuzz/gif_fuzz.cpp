@@ -1,0 +1,35 @@
+// The GIF decoder and LoadGIFPicture over any file.
+// Input: the file's bytes, stored in the archive as "pic.gif".
+#include "fuzz_support.h"
+
+#include "platform/system_memory.h"
+#include "resources/archive_pack.h"
+#include "resources/gif.h"
+#include "resources/picture_load.h"
+#include "shell/fatal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Fuzz_EnterScratchFolder();
+  // A few bytes can claim 65535 x 65535 pixels; a heap without blocks that
+  // large turns those into the fatal "Alloc error !" instead of an
+  // exhausted fuzzer.
+  SysMemory_SetHeapLimit(1 << 20);
+  std::vector<uint8_t> archive = ResPack_Build({{"pic.gif", std::vector<uint8_t>(data, data + size)}});
+  Fuzz_WriteArchive(archive.data(), archive.size());
+
+  // A damaged file ends the "process": an expected outcome here.
+  SysMemory_CatchExit([] {
+    GifImage image;
+    LoadGIF("pic.gif", &image, nullptr);
+    FreeMemory(image.pixels);
+  });
+  SysMemory_CatchExit([] {
+    Picture picture;
+    LoadPicture("pic.gif", &picture);
+    FreeMemory(picture.pixels);
+  });
+  // The boxes the fatal ends recorded go again, so that every input hands
+  // back what it took and the leak check has nothing to chase.
+  SysMemory_Reset();
+  return 0;
+}
