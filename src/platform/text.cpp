@@ -297,9 +297,11 @@ void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int
     if (!g.spans.empty()) {
       if (pen + g.x0 >= clip.left && pen + g.x1 <= clip.right && baseline + g.y0 >= clip.top &&
           baseline + g.y1 <= clip.bottom) {
-        uint16_t* origin = c->pixels + baseline * width + pen;
+        // Wholly inside: no test per span. Indexes stay in int64 so that no
+        // pointer is ever formed outside the target.
+        int64_t origin = baseline * width + pen;
         for (const InkSpan& s : g.spans) {
-          uint16_t* p = origin + s.dy * width + s.dx;
+          uint16_t* p = c->pixels + (origin + s.dy * width + s.dx);
           for (int k = 0; k < s.length; k++) p[k] = c->color;
         }
       } else if (pen + g.x1 > clip.left && pen + g.x0 < clip.right && baseline + g.y1 > clip.top &&

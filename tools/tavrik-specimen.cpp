@@ -1,0 +1,318 @@
+// tavrik-specimen: a picture of every way the reader draws text, for authors
+// and for checking the fonts of a machine: the FTPE styles, a range of FTSZ
+// sizes, the common Windows face names with the faces that stand in for
+// them, the bitmap font, and the 256-byte tables of the default face.
+#include "fonts/bitmap_font.h"
+#include "platform/bass.h"
+#include "platform/text.h"
+#include "resources/archive_pack.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: tavrik-specimen OUT.png [FOLDER]\n"
+    "       tavrik-specimen --write-fnt OUT.fnt\n"
+    "\n"
+    "Draws the specimen into OUT.png. The bitmap font comes from DATA/font1.fnt\n"
+    "in FOLDER/tavrik.rs (FOLDER defaults to the current folder); without one,\n"
+    "an 8x16 font rasterised from the default face is shown instead.\n"
+    "--write-fnt writes that rasterised font as a 4096-byte .fnt file.\n"
+    "Exit codes: 0 done, 1 failed, 2 wrong usage.\n";
+
+constexpr int32_t kWidth = 1400;
+constexpr int32_t kHeight = 2100;
+
+struct Page {
+  std::vector<uint16_t> pixels = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0x0008);
+  TextContext* context = Text_CreateContext();
+  int32_t y = 8;
+  Page() { Text_SetTarget(context, pixels.data(), kWidth, kHeight); }
+  ~Page() { Text_DeleteContext(context); }
+  Picture picture() { return {kWidth, kHeight, pixels.data()}; }
+};
+
+// Draws text with a font made for it; returns the x after it.
+int32_t Draw(Page& page, int32_t x, int32_t y, const std::string& text, int32_t height, int32_t width,
+             int32_t weight, int32_t italic, int32_t underline, const char* face, uint32_t colorref) {
+  TextFont* font = Text_CreateFont(height, width, weight, italic, underline, face);
+  if (!font) return x;
+  Text_SelectFont(page.context, font);
+  Text_SetColor(page.context, colorref);
+  Text_Out(page.context, x, y, text.data(), int32_t(text.size()));
+  int32_t cx = 0, cy = 0;
+  Text_GetExtent(page.context, text.data(), int32_t(text.size()), &cx, &cy);
+  Text_SelectFont(page.context, nullptr);
+  Text_DeleteFont(font);
+  return x + cx;
+}
+
+void Heading(Page& page, const std::string& text) {
+  page.y += 10;
+  Draw(page, 10, page.y, text, 22, 0, 700, 0, 0, "Arial", 0x00FFFF);
+  page.y += 28;
+}
+
+std::string Describe(TextFont* font) {
+  TextFontInfo info;
+  Text_GetFontInfo(font, &info);
+  std::string s = std::string(info.family) + " " + info.style;
+  if (info.syntheticBold) s += " +bold";
+  if (info.syntheticItalic) s += " +italic";
+  return s;
+}
+
+const char kSample[] = "The quick brown fox jumps over the lazy dog. 0123456789 &<>#*";
+// Letters of code page 437 beyond ASCII: accented Latin, shades and boxes.
+const char kSample437[] = "\x80\x81\x82\x83\x84\x8E\x99\x9A\xA4\xA5\xE1 \xB0\xB1\xB2\xDB \xC9\xCD\xBB\xC8\xCD\xBC";
+
+void Styles(Page& page) {
+  Heading(page, "FTPE styles at FTSZ 8, 16 (default face, then Arial and Times New Roman)");
+  struct Style {
+    const char* keyword;
+    int32_t weight, italic, underline;
+  } styles[] = {{"NORM", 400, 0, 0}, {"BOLD", 700, 0, 0}, {"ITAL", 400, 1, 0}, {"UNDE", 400, 0, 1},
+                {"UNBO", 700, 0, 1}, {"ITBO", 700, 1, 0}, {"IUBO", 700, 1, 1}};
+  for (const char* face : {"", "Arial", "Times New Roman"}) {
+    for (const Style& s : styles) {
+      Draw(page, 10, page.y, s.keyword, 16, 8, 400, 0, 0, "", 0xC0C0C0);
+      TextFont* font = Text_CreateFont(16, 8, s.weight, s.italic, s.underline, face);
+      std::string label = Describe(font);
+      Text_DeleteFont(font);
+      int32_t x = Draw(page, 60, page.y, std::string(kSample) + " " + kSample437, 16, 8, s.weight, s.italic,
+                       s.underline, face, 0xFFFFFF);
+      Draw(page, std::max(x + 16, 1060), page.y, label, 16, 0, 400, 0, 0, "Arial", 0x80FF80);
+      page.y += 18;
+    }
+    page.y += 6;
+  }
+}
+
+void Sizes(Page& page) {
+  Heading(page, "FTSZ width, height (default face bold italic, the documents' start, and Arial)");
+  struct Size {
+    int32_t width, height;
+  } sizes[] = {{4, 8}, {5, 10}, {6, 12}, {7, 14}, {8, 16}, {10, 20}, {12, 24}, {0, 24}, {16, 32}, {20, 40}};
+  for (const Size& s : sizes) {
+    char label[32];
+    std::snprintf(label, sizeof label, "%i, %i", s.width, s.height);
+    Draw(page, 10, page.y, label, 16, 8, 400, 0, 0, "", 0xC0C0C0);
+    int32_t x = Draw(page, 90, page.y, "Tavrik reads \x84\x94\x81 \xB0\xDB", s.height, s.width, 700, 1, 0, "",
+                     0xFFFFFF);
+    Draw(page, x + 30, page.y, "Arial at the same size", s.height, s.width, 400, 0, 0, "Arial", 0xFFD0A0);
+    page.y += std::max(s.height, 16) + 4;
+  }
+}
+
+void Faces(Page& page) {
+  Heading(page, "Face names (FTNM) at FTSZ 0, 18: regular and bold italic, and the face chosen");
+  const char* faces[] = {"Arial", "Times New Roman", "Courier New", "Verdana", "Tahoma", "Comic Sans MS",
+                         "Georgia", "Trebuchet MS", "Impact", "Lucida Console", "MS Sans Serif",
+                         "Arial Narrow", "Terminal", "NoSuchFace", ""};
+  for (const char* face : faces) {
+    Draw(page, 10, page.y, face[0] ? face : "(empty)", 16, 0, 400, 0, 0, "Arial", 0xC0C0C0);
+    int32_t x = Draw(page, 180, page.y, "Pack my box with five dozen jugs", 18, 0, 400, 0, 0, face, 0xFFFFFF);
+    x = Draw(page, x + 16, page.y, "Pack my box", 18, 0, 700, 1, 0, face, 0xFFFFFF);
+    TextFont* regular = Text_CreateFont(18, 0, 400, 0, 0, face);
+    TextFont* boldItalic = Text_CreateFont(18, 0, 700, 1, 0, face);
+    std::string label = Describe(regular) + "  /  " + Describe(boldItalic);
+    Text_DeleteFont(regular);
+    Text_DeleteFont(boldItalic);
+    Draw(page, std::max(x + 16, 860), page.y + 2, label, 16, 0, 400, 0, 0, "Arial", 0x80FF80);
+    page.y += 22;
+  }
+}
+
+void BitmapSection(Page& page, BitmapFont* font, const std::string& source) {
+  Heading(page, "Bitmap font (" + source + "): the 256 glyphs, text and filled text");
+  int32_t top = page.y;
+  for (int ch = 0; ch < 256; ch++)
+    BitmapFont_DrawChar(font, page.picture(), uint8_t(ch), 0x7FFF, 10 + (ch % 32) * 12, top + (ch / 32) * 18);
+  page.y = top + 8 * 18 + 6;
+  BitmapFont_DrawText(font, page.picture(), "BitmapFont_DrawText: Tavrik 2, four glyphs a pass.", 0x03FF, 10,
+                      page.y);
+  page.y += 20;
+  BitmapFont_DrawTextFilled(font, page.picture(), "BitmapFont_DrawTextFilled: a link under the pointer", 0x7C00,
+                            10, page.y);
+  page.y += 22;
+}
+
+void CodePageTables(Page& page) {
+  Heading(page, "The 256 bytes of the default face (FTSZ 8, 16, NORM) in code pages 437, 852 and 866");
+  int32_t top = page.y;
+  int32_t left = 10;
+  for (int32_t cp : {437, 852, 866}) {
+    Text_SetCodePage(cp);
+    TextFont* font = Text_CreateFont(16, 8, 400, 0, 0, "");
+    char title[48];
+    std::snprintf(title, sizeof title, "code page %i (%i missing)", cp, Text_CountMissingGlyphs(font));
+    Draw(page, left + 24, top, title, 16, 0, 700, 0, 0, "Arial", 0xFFFFFF);
+    Text_SelectFont(page.context, font);
+    for (int b = 0; b < 256; b++) {
+      int32_t x = left + 24 + (b % 16) * 26, y = top + 24 + (b / 16) * 22;
+      char byte = char(b);
+      Text_SetColor(page.context, 0xFFFFFF);
+      Text_Out(page.context, x, y, &byte, 1);
+    }
+    Text_SelectFont(page.context, nullptr);
+    Text_DeleteFont(font);
+    for (int i = 0; i < 16; i++) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%X", i);
+      Draw(page, left + 24 + i * 26, top + 24 + 16 * 22, hex, 12, 0, 400, 0, 0, "Arial", 0x808080);
+      Draw(page, left + 4, top + 24 + i * 22 + 2, hex, 12, 0, 400, 0, 0, "Arial", 0x808080);
+    }
+    left += 460;
+  }
+  Text_SetCodePage(0);
+  page.y = top + 24 + 17 * 22;
+}
+
+// The default face's 8 x 16 cells as .fnt rows.
+std::vector<uint8_t> RasteriseFnt() {
+  std::vector<uint8_t> fnt(4096, 0);
+  TextFont* font = Text_CreateFont(16, 8, 400, 0, 0, "");
+  TextContext* c = Text_CreateContext();
+  if (!font || !c) return {};
+  std::vector<uint16_t> cell(8 * 16);
+  Text_SetTarget(c, cell.data(), 8, 16);
+  Text_SelectFont(c, font);
+  Text_SetColor(c, 0xFFFFFF);
+  for (int ch = 0; ch < 256; ch++) {
+    std::fill(cell.begin(), cell.end(), 0);
+    char byte = char(ch);
+    Text_Out(c, 0, 0, &byte, 1);
+    for (int r = 0; r < 16; r++)
+      for (int k = 0; k < 8; k++)
+        if (cell[r * 8 + k]) fnt[ch * 16 + r] |= uint8_t(0x80 >> k);
+  }
+  Text_DeleteContext(c);
+  Text_DeleteFont(font);
+  return fnt;
+}
+
+bool HasFontEntry(const fs::path& archive) {
+  std::vector<ResPackListing> listing;
+  std::string error;
+  if (!fs::exists(archive) || !ResPack_List(archive.string(), &listing, &error)) return false;
+  for (const ResPackListing& e : listing)
+    if (e.size == 4096 && (e.name == "DATA/font1.fnt" || e.name == "DATA\\font1.fnt")) return true;
+  return false;
+}
+
+// Loads the bitmap font from the folder's archive, or from the rasterised
+// default face through a scratch archive; says which in *source.
+bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* source) {
+  fs::path previous = fs::current_path();
+  fs::path scratch;
+  if (HasFontEntry(folder / "tavrik.rs")) {
+    fs::current_path(folder);
+    *source = "DATA/font1.fnt of " + (folder / "tavrik.rs").string();
+  } else {
+    scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    std::string error;
+    if (!ResPack_Write((scratch / "tavrik.rs").string(), {{"DATA/font1.fnt", RasteriseFnt()}}, &error)) {
+      std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
+      return false;
+    }
+    fs::current_path(scratch);
+    *source = "rasterised from the default face; no DATA/font1.fnt found";
+  }
+  BitmapFont_Init(font, "DATA/font1.fnt", 8, 16);
+  fs::current_path(previous);
+  if (!scratch.empty()) fs::remove_all(scratch);
+  return true;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  for (int32_t y = 0; y < height; y++) {
+    for (int32_t x = 0; x < width; x++) {
+      uint16_t p = pixels[size_t(y) * width + x];
+      row[3 * x] = uint8_t(((p >> 10) & 31) * 255 / 31);
+      row[3 * x + 1] = uint8_t(((p >> 5) & 31) * 255 / 31);
+      row[3 * x + 2] = uint8_t((p & 31) * 255 / 31);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+// The fatal path silences the sound library before its message box; this
+// tool never starts one, so there is nothing to silence. Weak, so that the
+// sound library's own BASS_Free is used wherever the program links it.
+__attribute__((weak)) void BASS_Free() {}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--write-fnt") == 0) {
+    std::vector<uint8_t> fnt = RasteriseFnt();
+    std::FILE* f = std::fopen(argv[2], "wb");
+    bool ok = f && fnt.size() == 4096 && std::fwrite(fnt.data(), 1, fnt.size(), f) == fnt.size();
+    if (f) ok &= std::fclose(f) == 0;
+    if (!ok) std::fprintf(stderr, "tavrik-specimen: cannot write %s\n", argv[2]);
+    return ok ? 0 : 1;
+  }
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  fs::path out = fs::absolute(argv[1]);
+  fs::path folder = fs::absolute(argc == 3 ? argv[2] : ".");
+
+  Page page;
+  char line[160];
+  std::snprintf(line, sizeof line, "Tavrik text specimen: OEM code page %i from the locale, no antialiasing",
+                Text_CodePage());
+  Draw(page, 10, page.y, line, 16, 8, 700, 1, 0, "", 0xFFFFFF);
+  page.y += 20;
+  Styles(page);
+  Sizes(page);
+  Faces(page);
+  BitmapFont font = {};
+  std::string source;
+  if (!LoadBitmapFont(folder, &font, &source)) return 1;
+  BitmapSection(page, &font, source);
+  BitmapFont_Free(&font);
+  CodePageTables(page);
+
+  int32_t used = std::min(kHeight, page.y + 10);
+  if (!WritePng(out.string(), page.pixels, kWidth, used)) {
+    std::fprintf(stderr, "tavrik-specimen: cannot write %s\n", out.string().c_str());
+    return 1;
+  }
+  std::printf("%s: %i x %i\n", out.string().c_str(), kWidth, used);
+  return 0;
+}
