@@ -136,6 +136,13 @@ void BM_ParseAndLayout1MB(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Article().size()));
   state.counters["runs"] = runs;
   state.counters["fonts"] = fonts;
+  int64_t tags = 0, lines = 0;
+  for (size_t i = 0; i + 1 < Article().size(); i++) {
+    tags += Article()[i] == '<' && Article()[i + 1] == '#';
+    lines += Article()[i] == '\n';
+  }
+  state.counters["tags"] = double(tags);
+  state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_ParseAndLayout1MB)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
