@@ -500,3 +500,42 @@ TEST_F(DocumentParse, FileWithoutTagsIsWhiteInTheDefaultFontLineByLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentParse, HeapRunningOutAnywhereLeavesADocumentThatCanBeReleased) {
+  // The k-th block of the parse is refused, for every k until the parse
+  // needs no more: each fatal end leaves a document that Document_Destroy
+  // releases without touching anything twice or leaving a font behind.
+  const std::string markup =
+      "<#FTNM Arial#>a<#SELC ART:x#>b<#ENDS#><#ICON p.png*p.png*URL:y#>c\r\n"
+      "<#FTSZ 9, 18#><#FTPE BITS#>d<#SELC ART:z#>e\r\n";
+  std::vector<ResPackEntry> entries = {{kDocName, Bytes(markup)},
+                                       {"DATA/font1.fnt", DocumentWorld_FontFile()}};
+  dir_.WriteArchive(entries);
+  bool finished = false;
+  int refuse = 0;
+  for (; !finished && refuse < 200; refuse++) {
+    int count = 0;
+    size_t live = SysMemory_LiveBlocks();
+    Document* doc = new Document;
+    SysMemory_SetHeapFailure([&](size_t) { return count++ == refuse; });
+    auto fatal = CatchFatal([&] { Document_Parse(doc, kDocName); });
+    SysMemory_SetHeapFailure(nullptr);
+    if (fatal) {
+      // The icon's picture is missing, so a parse that gets that far ends
+      // in the loader.
+      EXPECT_TRUE(*fatal == "Alloc error !" ||
+                  *fatal == "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !")
+          << *fatal;
+      finished = *fatal != "Alloc error !";
+    }
+    Document_Destroy(doc);
+    delete doc;
+    EXPECT_LE(SysMemory_LiveBlocks(), live) << "refusing block " << refuse;
+  }
+  EXPECT_TRUE(finished) << "the parse never got to its pictures";
+  EXPECT_GT(refuse, 20) << "runs, texts, fonts, targets and icons each take blocks";
+}
+
+}  // namespace
