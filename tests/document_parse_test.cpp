@@ -539,3 +539,26 @@ TEST_F(DocumentParse, HeapRunningOutAnywhereLeavesADocumentThatCanBeReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentParse, ParsedDocumentScrollsByItsLines) {
+  std::string file;
+  for (int k = 0; k < 40; k++) file += "line " + std::to_string(k) + "\r\n";
+  Document* d = Parse(file);
+  ASSERT_EQ(d->runCount, 40u);
+  EXPECT_EQ(d->lineCount, 42);
+  Document_PageDown(d, 292);
+  EXPECT_EQ(d->topRow, 17);
+  EXPECT_EQ(std::string(d->runs[FindFirstVisibleRun(d)].text), "line 17");
+  Document_LineDown(d, 292);
+  Document_LineDown(d, 292);
+  Document_LineDown(d, 292);
+  Document_LineDown(d, 292);
+  Document_LineDown(d, 292);
+  EXPECT_EQ(d->topRow, 21) << "row 39 starts inside the view from row 21";
+  Document_PageUp(d, 292);
+  EXPECT_EQ(d->topRow, 3);
+}
+
+}  // namespace
