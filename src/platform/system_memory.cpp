@@ -51,12 +51,9 @@ void* Sys_HeapAlloc(size_t n) {
   {
     std::lock_guard<std::mutex> g(State().lock);
     fail = State().heapFailure;
-  }
-  if (fail && fail(n)) return nullptr;
-  {
-    std::lock_guard<std::mutex> g(State().lock);
     if (State().heapLimit && n > State().heapLimit) return nullptr;
   }
+  if (fail && fail(n)) return nullptr;
   void* p = std::calloc(1, n == 0 ? 1 : n);
   if (p) {
     std::lock_guard<std::mutex> g(State().lock);

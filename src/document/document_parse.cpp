@@ -1,0 +1,434 @@
+// The parser and layout: one markup file becomes the document's runs, laid
+// out in pixels once, and its icon list, whose pictures are preloaded.
+#include "document/document.h"
+
+#include "document/document_alloc.h"
+#include "document/document_fonts.h"
+#include "document/markup_numbers.h"
+#include "fonts/bitmap_font.h"
+#include "fonts/page_canvas.h"
+#include "platform/text.h"
+#include "resources/archive.h"
+#include "resources/picture_cache.h"
+#include "shell/fatal.h"
+
+#include <cstring>
+
+namespace {
+
+// The style and pen state of the walk, and where its pieces go.
+struct ParseState {
+  Document* doc;
+  const uint8_t* t;
+  int32_t len;
+
+  uint8_t red, green, blue;
+  int32_t width, height, weight, italic, underline;
+  char face[kFaceNameSize];
+  bool bitmapMode;
+  TextFont* font;         // in use; null is the bitmap font (or a font not made)
+  const int32_t* widths;  // advances of the font in use when it is a text font
+  char* target;           // of the open link, or null
+  bool justified;
+  int64_t penX, penY;     // wide, so that no sum of widths or heights overflows
+
+  int32_t runCapacity;
+  char* nextRunText;      // free space in doc->runText
+  IconEntry* lastIcon;    // the empty entry at the end of the list
+  DocFontTable fonts;
+};
+
+// Sums and positions are kept in 64 bits and stored saturated. The
+// original's 32-bit sums wrapped on absurd sizes, so that y could run
+// backwards; saturating keeps rows in order.
+int32_t Clamp32(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// One of the seven openers: "<#CO", "<#FT", "<#IC", "<#SE", "<#EN", "<#JU",
+// "<#JE". Any other "<#" is text.
+bool IsTagOpener(const uint8_t* t, int32_t len, int32_t p) {
+  if (p + 4 > len || t[p] != '<' || t[p + 1] != '#') return false;
+  uint8_t a = t[p + 2], b = t[p + 3];
+  switch (a) {
+    case 'C': return b == 'O';
+    case 'F': return b == 'T';
+    case 'I': return b == 'C';
+    case 'S': return b == 'E';
+    case 'E': return b == 'N';
+    case 'J': return b == 'U' || b == 'E';
+    default: return false;
+  }
+}
+
+// The first '>' after the opener at p, or len when there is none: the tag
+// then takes the rest of the text.
+int32_t TagEnd(const uint8_t* t, int32_t len, int32_t p) {
+  if (p + 2 >= len) return len;
+  const void* gt = std::memchr(t + p + 2, '>', size_t(len - p - 2));
+  return gt ? static_cast<int32_t>(static_cast<const uint8_t*>(gt) - t) : len;
+}
+
+// The first c at or after from, or len.
+int32_t NextByte(const uint8_t* t, int32_t len, int32_t from, uint8_t c) {
+  if (from >= len) return len;
+  const void* hit = std::memchr(t + from, c, size_t(len - from));
+  return hit ? static_cast<int32_t>(static_cast<const uint8_t*>(hit) - t) : len;
+}
+
+struct TextCounts {
+  int32_t lineFeeds;
+  int32_t tags;
+  int32_t fontTags;  // "<#FT": each makes at most one font
+  int32_t linkTags;  // "<#SE": each makes at most one target string
+};
+
+TextCounts CountText(const uint8_t* t, int32_t len) {
+  TextCounts c{};
+  for (int32_t p = NextByte(t, len, 0, '\n'); p < len; p = NextByte(t, len, p + 1, '\n'))
+    c.lineFeeds++;
+  for (int32_t p = 0; p < len;) {
+    const void* lt = std::memchr(t + p, '<', size_t(len - p));
+    if (!lt) break;
+    p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
+    if (!IsTagOpener(t, len, p)) {
+      p++;
+      continue;
+    }
+    c.tags++;
+    if (t[p + 2] == 'F') c.fontTags++;
+    if (t[p + 2] == 'S') c.linkTags++;
+    p = TagEnd(t, len, p) + 1;
+  }
+  return c;
+}
+
+// Copies the bytes from s up to the first of stop1 or stop2 (or end) into
+// out, at most max of them; gives the position of the byte that stopped the
+// scan, or end.
+const uint8_t* CopyUntil(const uint8_t* s, const uint8_t* end, uint8_t stop1, uint8_t stop2,
+                         char* out, int32_t max) {
+  int32_t k = 0;
+  for (; s < end && *s != stop1 && *s != stop2; s++)
+    if (k < max) out[k++] = static_cast<char>(*s);
+  return s;
+}
+
+void MakeFont(ParseState& st) {
+  FontRequest r{};
+  r.height = st.height;
+  r.width = st.width;
+  r.weight = st.weight;
+  r.italic = st.italic;
+  r.underline = st.underline;
+  std::memcpy(r.face, st.face, sizeof r.face);
+  const MadeFont* made = DocFonts_Make(&st.fonts, st.doc, r);
+  st.font = made->font;
+  st.widths = made->widths;
+  Text_SelectFont(compatible_hdc, st.font);
+}
+
+int64_t Measure(const ParseState& st, int32_t from, int32_t to) {
+  if (!st.font) return int64_t(to - from) * st.width;
+  int64_t w = 0;
+  for (int32_t i = from; i < to; i++) w += st.widths[st.t[i]];
+  return w;
+}
+
+void AppendRun(ParseState& st, int32_t from, int32_t to, bool lineFeed, int64_t width) {
+  int32_t length = to - from;
+  if (length < 1) return;
+  Document* doc = st.doc;
+  // Cannot happen: the pre-count bounds the breaks, and each makes one run.
+  if (doc->runCount >= uint32_t(st.runCapacity)) return;
+  // The byte before a line feed is the carriage return: not shown.
+  int32_t kept = lineFeed ? length - 1 : length;
+  TextRun& r = doc->runs[doc->runCount++];
+  r.text = st.nextRunText;
+  std::memcpy(r.text, st.t + from, size_t(kept));
+  r.text[kept] = 0;
+  st.nextRunText += kept + 1;
+  r.length = static_cast<int32_t>(strnlen(r.text, size_t(kept)));
+  r.endsLine = lineFeed ? 1 : 0;
+  r.x = Clamp32(st.penX);
+  r.y = Clamp32(st.penY);
+  r.xEnd = Clamp32(st.penX + width);
+  r.height = st.height;
+  r.red = st.red;
+  r.green = st.green;
+  r.blue = st.blue;
+  r.font = st.font;
+  r.selected = st.target ? 1 : 0;
+  r.target = st.target;
+  r.justified = st.justified ? 1 : 0;
+}
+
+void ApplyFontStyle(ParseState& st, const uint8_t* v, const uint8_t* end) {
+  struct Style {
+    char key[5];
+    int32_t weight, italic, underline;
+  };
+  static const Style kStyles[] = {
+      {"NORM", 400, 0, 0}, {"BOLD", 700, 0, 0}, {"ITAL", 400, 1, 0}, {"UNDE", 400, 0, 1},
+      {"UNBO", 700, 0, 1}, {"ITBO", 700, 1, 0}, {"IUBO", 700, 1, 1},
+  };
+  bool four = end - v >= 4;
+  for (const Style& s : kStyles) {
+    if (four && std::memcmp(v, s.key, 4) == 0) {
+      st.weight = s.weight;
+      st.italic = s.italic;
+      st.underline = s.underline;
+      st.bitmapMode = false;
+      MakeFont(st);
+      return;
+    }
+  }
+  if (four && std::memcmp(v, "BITS", 4) == 0) {
+    st.weight = 400;
+    st.italic = 0;
+    st.underline = 0;
+    st.bitmapMode = true;
+    st.width = g_bitmapFont->width;
+    st.height = g_bitmapFont->height;
+    st.font = nullptr;
+    return;
+  }
+  // An unlisted keyword: the bitmap font again in its mode, else a new
+  // font with the settings as they are.
+  if (st.bitmapMode) {
+    st.font = nullptr;
+  } else {
+    MakeFont(st);
+  }
+}
+
+void ApplyLink(ParseState& st, const uint8_t* v, const uint8_t* end) {
+  // Up to "#>", cut at 511 bytes: row drawing copies a target into a
+  // 512-byte buffer, so a longer one is cut here, once.
+  const uint8_t* s = v;
+  while (s < end && s - v < kLinkTargetMax && !(s[0] == '#' && s + 1 < end && s[1] == '>')) s++;
+  int32_t n = static_cast<int32_t>(s - v);
+  auto* target = static_cast<char*>(AllocOrDie(n + 1));
+  std::memcpy(target, v, size_t(n));
+  st.doc->targets[st.doc->targetCount++] = target;
+  st.target = target;
+}
+
+// The value of an ICON stays inside its tag (up to its first '>'):
+// "picture", or "picture*hover*target". The original read the names up to
+// their terminators wherever they were, and copied them into the fixed
+// buffers without a limit; a value with a single '*' had its hover name run
+// on past the tag to the next '*' in the text. Here every name is cut at its
+// buffer, and a hover name without its second '*' ends at the tag's '#',
+// with an empty target.
+void ApplyIcon(ParseState& st, const uint8_t* v, const uint8_t* tagEnd) {
+  IconEntry* e = st.lastIcon;
+  e->x = Clamp32(st.penX);
+  e->y = Clamp32(st.penY);
+  e->lineHeight = st.height;
+  e->picture = static_cast<char*>(AllocOrDie(kIconNameSize));
+  const uint8_t* s = CopyUntil(v, tagEnd, '*', '#', e->picture, kIconNameSize - 1);
+  if (s < tagEnd && *s == '*') {
+    e->hoverPicture = static_cast<char*>(AllocOrDie(kIconNameSize));
+    e->target = static_cast<char*>(AllocOrDie(kIconTargetSize));
+    s++;
+    const void* star = std::memchr(s, '*', size_t(tagEnd - s));
+    if (star) {
+      const uint8_t* second = static_cast<const uint8_t*>(star);
+      CopyUntil(s, second, '*', '*', e->hoverPicture, kIconNameSize - 1);
+      s = second + 1;
+      if (s < tagEnd && *s != '#') CopyUntil(s, tagEnd, '#', '#', e->target, kIconTargetSize - 1);
+    } else {
+      CopyUntil(s, tagEnd, '#', '#', e->hoverPicture, kIconNameSize - 1);
+    }
+  }
+  e->next = static_cast<IconEntry*>(AllocOrDie(sizeof(IconEntry)));
+  st.lastIcon = e->next;
+}
+
+// Applies the tag whose opener is at p and whose first '>' is at tagEnd.
+void ApplyTag(ParseState& st, int32_t p, int32_t tagEnd) {
+  const uint8_t* t = st.t;
+  const uint8_t* end = t + st.len;
+  char name[5] = {0, 0, 0, 0, 0};
+  for (int i = 0; i < 4 && p + 2 + i < st.len; i++) name[i] = static_cast<char>(t[p + 2 + i]);
+  // The value starts after the four letters and one separator byte, which
+  // may lie past the '>' of a short tag.
+  const uint8_t* v = t + (p + 7 < st.len ? p + 7 : st.len);
+
+  if (std::memcmp(name, "COLR", 4) == 0) {
+    uint32_t c;
+    if (Markup_ScanHex(v, end, &c)) {
+      st.red = uint8_t(c >> 16);
+      st.green = uint8_t(c >> 8);
+      st.blue = uint8_t(c);
+    }
+  } else if (std::memcmp(name, "FTSZ", 4) == 0) {
+    Markup_ScanIntPair(v, end, &st.width, &st.height);
+    st.bitmapMode = false;
+    MakeFont(st);
+  } else if (std::memcmp(name, "FTNM", 4) == 0) {
+    // Cut at 31 bytes; the original copied up to the '#' without a limit.
+    std::memset(st.face, 0, sizeof st.face);
+    CopyUntil(v, end, '#', '#', st.face, kFaceNameSize - 1);
+    MakeFont(st);
+  } else if (std::memcmp(name, "FTPE", 4) == 0) {
+    ApplyFontStyle(st, v, end);
+  } else if (std::memcmp(name, "SELC", 4) == 0) {
+    ApplyLink(st, v, end);
+  } else if (std::memcmp(name, "ENDS", 4) == 0) {
+    st.target = nullptr;  // the string stays with the runs that use it
+  } else if (std::memcmp(name, "JUST", 4) == 0) {
+    st.justified = true;
+  } else if (std::memcmp(name, "JEND", 4) == 0) {
+    st.justified = false;
+  } else if (std::memcmp(name, "ICON", 4) == 0) {
+    ApplyIcon(st, v < t + tagEnd ? v : t + tagEnd, t + tagEnd);
+  }
+}
+
+void Walk(ParseState& st) {
+  const uint8_t* t = st.t;
+  int32_t len = st.len;
+  int32_t start = 0;
+  // Breaks are found by jumping from one '\n' or '<' to the next.
+  int32_t nextLf = NextByte(t, len, 0, '\n');
+  int32_t nextLt = NextByte(t, len, 0, '<');
+  for (;;) {
+    int32_t p = nextLf < nextLt ? nextLf : nextLt;
+    if (p >= len) break;
+    if (p == nextLf) {
+      AppendRun(st, start, p, true, Measure(st, start, p));
+      st.penY += st.height;
+      st.penX = 0;
+      start = p + 1;
+    } else if (IsTagOpener(t, len, p)) {
+      int64_t w = Measure(st, start, p);
+      AppendRun(st, start, p, false, w);
+      st.penX += w;
+      int32_t tagEnd = TagEnd(t, len, p);
+      ApplyTag(st, p, tagEnd);
+      start = tagEnd < len ? tagEnd + 1 : len;
+    } else {
+      nextLt = NextByte(t, len, p + 1, '<');
+      continue;
+    }
+    if (nextLf < start) nextLf = NextByte(t, len, start, '\n');
+    if (nextLt < start) nextLt = NextByte(t, len, start, '<');
+  }
+}
+
+void StartState(ParseState& st, Document* doc, const int32_t* defaultWidths) {
+  st.doc = doc;
+  st.t = doc->text;
+  st.len = doc->textLength;
+  st.red = st.green = st.blue = 0xFF;
+  st.width = 8;
+  st.height = 16;
+  st.weight = 700;
+  st.italic = 1;
+  st.underline = 0;
+  std::memset(st.face, 0, sizeof st.face);
+  st.bitmapMode = false;
+  st.font = g_textFont;
+  st.widths = defaultWidths;
+  st.target = nullptr;
+  st.justified = false;
+  st.penX = 0;
+  st.penY = 0;
+}
+
+// Loads name into the cache unless it is there; a name still not found
+// after it was added means the cache is broken.
+void PreloadPicture(const char* name) {
+  CachedPicture* stop = CacheFind(name);
+  if (stop->next) return;
+  CacheAddPicture(name);
+  if (!stop->next) FatalError("Something is Badly FUCKED !!");
+}
+
+}  // namespace
+
+Document* Document_Parse(Document* doc, const char* name) {
+  std::memset(doc, 0, sizeof *doc);
+  // The original copied the name without a limit. It is cut to its 255
+  // bytes here, and the cut name is what is loaded, so that the name kept
+  // (and given back to the history) is the one the document came from.
+  std::strncpy(doc->name, name ? name : "", kDocumentNameSize - 1);
+
+  int32_t n = 0;
+  uint8_t* loaded = LoadBinary(doc->name, &n);
+  // The loader leaves 8 zero bytes after the data.
+  loaded[n] = '\n';
+  loaded[n + 1] = '\n';
+  doc->textLength = n + 2;
+  doc->text = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
+  std::memcpy(doc->text, loaded, size_t(doc->textLength));
+  FreeMemory(loaded);  // the copy in text is all the parse needs
+
+  doc->icons = static_cast<IconEntry*>(AllocOrDie(sizeof(IconEntry)));
+
+  auto* defaultWidths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
+  Text_SelectFont(compatible_hdc, g_textFont);
+  Text_GetCharWidths(compatible_hdc, 0, 255, defaultWidths);
+
+  TextCounts counts = CountText(doc->text, doc->textLength);
+  doc->lineCount = counts.lineFeeds;
+  int64_t capacity = int64_t(counts.tags) + counts.lineFeeds + 32;
+  doc->runs = static_cast<TextRun*>(AllocArrayOrDie(capacity, sizeof(TextRun)));
+  // Each run's text is a piece of the text, so all of them and their
+  // terminating zeros fit in one block (the original took one allocation
+  // per run).
+  doc->runText = static_cast<char*>(AllocArrayOrDie(int64_t(doc->textLength) + capacity, 1));
+  doc->fonts = static_cast<TextFont**>(AllocArrayOrDie(counts.fontTags, sizeof(TextFont*)));
+  doc->targets = static_cast<char**>(AllocArrayOrDie(counts.linkTags, sizeof(char*)));
+
+  ParseState st;
+  StartState(st, doc, defaultWidths);
+  st.runCapacity = static_cast<int32_t>(capacity);
+  st.nextRunText = doc->runText;
+  st.lastIcon = doc->icons;
+  DocFonts_Init(&st.fonts, counts.fontTags);
+  Walk(st);
+  DocFonts_Free(&st.fonts);
+  FreeMemory(defaultWidths);
+
+  for (IconEntry* e = doc->icons; e->next; e = e->next) {
+    PreloadPicture(e->picture);
+    if (e->hoverPicture) PreloadPicture(e->hoverPicture);
+  }
+  return doc;
+}
+
+Document* Document_Destroy(Document* doc) {
+  // A font selected into the context cannot be deleted.
+  if (compatible_hdc) Text_SelectFont(compatible_hdc, g_textFont);
+  FreeMemory(doc->runText);  // the texts of all runs
+  for (int32_t i = 0; i < doc->fontCount; i++) Text_DeleteFont(doc->fonts[i]);
+  FreeMemory(doc->fonts);
+  for (int32_t i = 0; i < doc->targetCount; i++) FreeMemory(doc->targets[i]);
+  FreeMemory(doc->targets);
+  FreeMemory(doc->runs);
+  for (IconEntry* e = doc->icons; e;) {
+    IconEntry* next = e->next;
+    FreeMemory(e->picture);
+    FreeMemory(e->hoverPicture);
+    FreeMemory(e->target);
+    FreeMemory(e);
+    e = next;
+  }
+  FreeMemory(doc->text);
+  doc->runText = nullptr;
+  doc->fonts = nullptr;
+  doc->fontCount = 0;
+  doc->targets = nullptr;
+  doc->targetCount = 0;
+  doc->runs = nullptr;
+  doc->runCount = 0;
+  doc->icons = nullptr;
+  doc->text = nullptr;
+  doc->textLength = 0;
+  return doc;
+}

@@ -1,0 +1,105 @@
+// Scrolling by whole rows: finding the first visible run for topRow, the
+// four scroll steps and the accessors the back history uses.
+#include "document/document.h"
+
+namespace {
+
+// The index just past the row that starts at run i.
+uint32_t RowEnd(const Document* doc, uint32_t i) {
+  int32_t y = doc->runs[i].y;
+  while (i < doc->runCount && doc->runs[i].y == y) i++;
+  return i;
+}
+
+// The first run of the row that ends just before run i (i > 0).
+uint32_t RowStartBefore(const Document* doc, uint32_t i) {
+  int32_t y = doc->runs[i - 1].y;
+  i--;
+  while (i > 0 && doc->runs[i - 1].y == y) i--;
+  return i;
+}
+
+// The first row at or after run from whose y is not below limit, skipping
+// whole rows; runCount when every row starts above it.
+uint32_t FirstRowNotAbove(const Document* doc, uint32_t from, int64_t limit) {
+  uint32_t i = from;
+  while (i < doc->runCount && doc->runs[i].y < limit) i = RowEnd(doc, i);
+  return i;
+}
+
+// The first visible run, or -1; with topRow 0 and no runs at all, the
+// index 0 that FindFirstVisibleRun gives names no run either (the original
+// read the zero-filled spare entry behind the runs there).
+int32_t FirstShownRun(const Document* doc) {
+  int32_t first = FindFirstVisibleRun(doc);
+  return first >= 0 && uint32_t(first) < doc->runCount ? first : -1;
+}
+
+void AddRows(Document* doc, int64_t n) {
+  int64_t top = int64_t(doc->topRow) + n;
+  if (top > doc->lineCount) top = doc->lineCount;
+  doc->topRow = static_cast<int32_t>(top);
+}
+
+}  // namespace
+
+int32_t FindFirstVisibleRun(const Document* doc) {
+  if (doc->topRow <= 0) return 0;
+  // A change of y starts a row; a first run below y 0 counts as one, so
+  // topRow 0 and 1 then both start at it.
+  int32_t previousY = 0;
+  int32_t n = 0;
+  for (uint32_t i = 0; i < doc->runCount; i++) {
+    if (doc->runs[i].y == previousY) continue;
+    n++;
+    previousY = doc->runs[i].y;
+    if (n == doc->topRow) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+void Document_LineDown(Document* doc, int32_t pageHeight) {
+  int32_t first = FirstShownRun(doc);
+  if (first < 0) return;
+  int64_t limit = int64_t(doc->runs[first].y) + pageHeight;
+  // Only when some row starts at or below the view's bottom edge.
+  if (FirstRowNotAbove(doc, uint32_t(first), limit) >= doc->runCount) return;
+  AddRows(doc, 1);
+}
+
+void Document_LineUp(Document* doc) {
+  if (doc->topRow > 0) doc->topRow--;
+}
+
+void Document_PageDown(Document* doc, int32_t pageHeight) {
+  int32_t first = FirstShownRun(doc);
+  if (first < 0) return;
+  int64_t firstY = doc->runs[first].y;
+  uint32_t i = FirstRowNotAbove(doc, uint32_t(first), firstY + pageHeight);
+  if (i >= doc->runCount) return;
+  // Rows of the next page; the last of the old page's rows stays in view.
+  int64_t n = 0;
+  while (i < doc->runCount && doc->runs[i].y < firstY + 2 * int64_t(pageHeight)) {
+    n++;
+    i = RowEnd(doc, i);
+  }
+  AddRows(doc, n - 1 < 1 ? 1 : n - 1);
+}
+
+void Document_PageUp(Document* doc, int32_t pageHeight) {
+  int32_t first = FirstShownRun(doc);
+  if (first < 0) return;
+  int64_t limit = int64_t(doc->runs[first].y) - pageHeight;
+  int64_t n = 0;
+  uint32_t i = uint32_t(first);
+  while (i > 0 && doc->runs[i - 1].y > limit) {
+    n++;
+    i = RowStartBefore(doc, i);
+  }
+  int64_t top = int64_t(doc->topRow) - (n < 1 ? 1 : n);
+  doc->topRow = top < 0 ? 0 : static_cast<int32_t>(top);
+}
+
+int32_t Document_GetTopRow(const Document* doc) { return doc->topRow; }
+
+void Document_SetTopRow(Document* doc, int32_t topRow) { doc->topRow = topRow; }
