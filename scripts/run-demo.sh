@@ -3,8 +3,8 @@
 set -euo pipefail
 build=${1:-build}
 if [[ ! -x $build/tavrik ]]; then
-  echo "The reader program itself is not built yet: this checkout has its foundation"
-  echo "(archive, fatal path, sound interface, the tavrik-pack tool) but not the viewer."
+  echo "The reader program itself is not built yet: this checkout has its subsystems"
+  echo "(archive, pictures, text, documents, sound, the authors' tools) but not the viewer."
   echo "Run 'make test' to build and test what exists."
   exit 0
 fi
