@@ -169,6 +169,34 @@ TEST_F(TextTest, ExtentIsTheSumOfWidthsPlusExtraPerCharacter) {
   }
 }
 
+// Widths are measured without rasterising; the pen of drawing must move by
+// exactly those widths, also for synthesized bold and italic and for bytes
+// whose glyph the face lacks.
+TEST_F(TextTest, MeasuredWidthsAreThePenAdvancesOfDrawing) {
+  std::string text = "Wij fl\xB0\xDB\xC9\xCD\x80\x9B ~&";
+  for (const char* face : {"", "Arial", "Times New Roman", "DejaVu Math TeX Gyre"}) {
+    for (int32_t weight : {400, 700}) {
+      for (int32_t italic : {0, 1}) {
+        ScopedFont font(17, 0, weight, italic, 0, face);
+        std::vector<int32_t> w = Widths(font.get());  // measured before anything is drawn
+        TextCanvas whole(400, 30), pieces(400, 30);
+        DrawOn(whole, font.get(), 3, 4, text);
+        int32_t x = 3;
+        for (unsigned char ch : text) {
+          DrawOn(pieces, font.get(), x, 4, std::string(1, char(ch)));
+          x += w[ch];
+        }
+        ASSERT_NE(font.get(), nullptr) << face;
+        EXPECT_GT(whole.CountEqualTo(kWhite555), 20) << face;
+        EXPECT_EQ(whole.CountDifferent(pieces), 0)
+            << face << " weight " << weight << " italic " << italic << "\n"
+            << whole.Picture(kWhite555) << "\n" << pieces.Picture(kWhite555);
+        EXPECT_EQ(Extent(font.get(), text), x - 3);
+      }
+    }
+  }
+}
+
 TEST_F(TextTest, DrawsGlyphPixelsOnlyInsideTheCellFromItsTop) {
   ScopedFont font(16, 8, 400, 0, 0, "Arial");
   TextCanvas before(120, 40);

@@ -33,7 +33,8 @@ struct InkSpan {
 };
 
 struct Glyph {
-  bool ready = false;
+  bool ready = false;         // ink rendered
+  bool advanceReady = false;  // advance known (measuring needs no ink)
   int32_t advance = 0;
   // The ink's bounding box relative to the pen on the baseline: [x0, x1) x [y0, y1).
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -197,6 +198,7 @@ bool InkAt(const FT_Bitmap& b, int x, int y) {
 void RenderGlyph(TextFont* font, uint8_t byte) {
   Glyph& g = font->glyphs[byte];
   g.ready = true;
+  g.advanceReady = true;
   uint32_t ch = Text_ByteToUnicode(font->codePage, byte);
   FT_Face face = font->face;
   if (ch == 0) {
@@ -216,13 +218,13 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
     FT_Matrix shear = {0x10000, 0x0366A, 0, 0x10000};
     FT_Outline_Transform(&slot->outline, &shear);
   }
-  g.advance = int32_t((slot->advance.x + 32) >> 6);
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
-  const FT_Bitmap& bitmap = slot->bitmap;
   // Simulated bold as GDI made it: every row smeared one pixel to the right,
   // and one pixel more advance.
   int extraColumn = font->emboldenSynth ? 1 : 0;
-  g.advance += extraColumn;
+  g.advance = int32_t((slot->advance.x + 32) >> 6) + extraColumn;
+  g.advanceReady = true;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+  const FT_Bitmap& bitmap = slot->bitmap;
   int w = int(bitmap.width) + extraColumn;
   bool any = false;
   for (int y = 0; y < int(bitmap.rows); y++) {
@@ -256,6 +258,24 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
   }
 }
 
+// The advance alone, as RenderGlyph finds it: the hinted glyph is loaded but
+// not rasterised, since a document measures every byte of each of its fonts
+// and draws only a few of them.
+int32_t AdvanceOf(TextFont* font, uint8_t byte) {
+  Glyph& g = font->glyphs[byte];
+  if (g.advanceReady) return g.advance;
+  g.advanceReady = true;
+  g.advance = font->spaceAdvance;
+  uint32_t ch = Text_ByteToUnicode(font->codePage, byte);
+  if (ch == 0) return g.advance;
+  FT_Face face = font->face;
+  FT_Int32 flags = FT_LOAD_TARGET_MONO;
+  if (font->obliqueSynth) flags |= FT_LOAD_NO_BITMAP;
+  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), flags) != 0) return g.advance;
+  g.advance = int32_t((face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
+  return g.advance;
+}
+
 inline const Glyph& GlyphOf(TextFont* font, uint8_t byte) {
   Glyph& g = font->glyphs[byte];
   if (!g.ready) RenderGlyph(font, byte);
@@ -279,7 +299,7 @@ void FillRow(const TextContext* c, const Box& clip, int64_t y, int64_t x0, int64
 int64_t ExtentOf(const TextContext* c, const char* text, int32_t length) {
   int64_t w = 0;
   for (int32_t i = 0; i < length; i++)
-    w += GlyphOf(c->font, static_cast<uint8_t>(text[i])).advance + int64_t(c->extra);
+    w += AdvanceOf(c->font, static_cast<uint8_t>(text[i])) + int64_t(c->extra);
   return w;
 }
 
@@ -411,7 +431,7 @@ void Text_GetCharWidths(TextContext* context, int32_t first, int32_t last, int32
   if (!widths || first > last) return;
   for (int32_t b = first; b <= last; b++) {
     bool valid = context && context->font && b >= 0 && b <= 255;
-    widths[b - first] = valid ? GlyphOf(context->font, uint8_t(b)).advance : 0;
+    widths[b - first] = valid ? AdvanceOf(context->font, uint8_t(b)) : 0;
   }
 }
 
