@@ -4,6 +4,7 @@
 
 #include "platform/system_memory.h"
 #include "shell/fatal.h"
+#include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"
 
@@ -43,13 +44,7 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
-class ArchiveTest : public ::testing::Test {
- protected:
-  void SetUp() override { SysMemory_Reset(); }
-  void TearDown() override { EXPECT_EQ(SysMemory_LiveBlocks(), live_) << "a block leaked"; }
-  ScratchDir dir_;
-  size_t live_ = SysMemory_LiveBlocks();
-};
+using ArchiveTest = ArchiveFixture;
 
 TEST_F(ArchiveTest, RequestWithSlashFindsEitherSeparatorAndAnyLetterCase) {
   struct Case {

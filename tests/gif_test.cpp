@@ -5,6 +5,7 @@
 
 #include "platform/system_memory.h"
 #include "shell/fatal.h"
+#include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"
 #include "support/scratch_dir.h"
@@ -58,13 +59,7 @@ std::vector<uint8_t> Pattern(int width, int height, int colours, int kind, uint3
   return p;
 }
 
-class GifTest : public ::testing::Test {
- protected:
-  void SetUp() override { SysMemory_Reset(); }
-  void TearDown() override { EXPECT_EQ(SysMemory_LiveBlocks(), live_) << "a block leaked"; }
-  ScratchDir dir_;
-  size_t live_ = SysMemory_LiveBlocks();
-};
+using GifTest = ArchiveFixture;
 
 TEST_F(GifTest, AgreesWithGiflibOnGeneratedPictures) {
   struct Case {

@@ -5,6 +5,7 @@
 
 #include "platform/system_memory.h"
 #include "shell/fatal.h"
+#include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"
 #include "support/png_build.h"
@@ -39,13 +40,7 @@ std::vector<uint16_t> Load(const char* name, int32_t* width = nullptr, int32_t* 
   return out;
 }
 
-class PictureLoadTest : public ::testing::Test {
- protected:
-  void SetUp() override { SysMemory_Reset(); }
-  void TearDown() override { EXPECT_EQ(SysMemory_LiveBlocks(), live_) << "a block leaked"; }
-  ScratchDir dir_;
-  size_t live_ = SysMemory_LiveBlocks();
-};
+using PictureLoadTest = ArchiveFixture;
 
 TEST(KeyedPackingTest, BlackIsTransparentAndNearBlackStaysVisible) {
   struct Case {
