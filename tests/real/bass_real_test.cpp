@@ -379,6 +379,10 @@ class CdImageTest : public BassRealTest {
  protected:
   void SetUp() override {
     BassRealTest::SetUp();
+    // The CD is read on a thread of its own into a ring, so the output must
+    // not outrun it: the driver is paced at about one 23 ms buffer at a time,
+    // as a sound card would take it, or a loaded machine hears gaps.
+    setenv("SDL_DISKAUDIODELAY", "23", 1);
     std::vector<uint8_t> bin;
     for (int track = 0; track < 2; track++) {
       double hz = 441.0 * (track + 1);
