@@ -30,7 +30,10 @@ TEST(MarkupNumbers, HexReadsAsScanfDoes) {
 
 TEST(MarkupNumbers, IntPairReadsAsScanfDoes) {
   const char* inputs[] = {"10, 20#>", "10,20", "10 , 20", "0x0A, 020", "-5, +6", "12#>",
-                          "x, 30", "12,", "  7,\t\t9", "010, 0x", "08, 09", "2147483647, -2147483648"};
+                          "x, 30", "12,", "  7,\t\t9", "010, 0x", "08, 09", "2147483647, -2147483648",
+                          // "0x" with no hex digit after it is read as the number 0, the "x"
+                          // taken with it, so the comma that follows still matches.
+                          "0x, 5", "-0X,6", "0xg, 7", "00x1, 8"};
   for (const char* in : inputs) {
     std::string s(in);
     int ea = -111, eb = -222;

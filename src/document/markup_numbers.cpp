@@ -32,10 +32,12 @@ bool ScanNumber(const uint8_t* s, const uint8_t* end, int base, uint32_t* value,
   uint32_t v = 0;
   bool any = false;
   if (s < end && *s == '0' && (base == 0 || base == 16)) {
-    // "0" is a digit on its own; "0x" is only a prefix when hex digits follow.
+    // "0" is a digit on its own. An "x" after it is taken even when no hex
+    // digit follows, as scanf takes it (it can put back only one byte): the
+    // number is then the 0, and "0x, 5" still reads two numbers.
     any = true;
     s++;
-    if (s + 1 < end && (*s == 'x' || *s == 'X') && DigitValue(s[1], 16) >= 0) {
+    if (s < end && (*s == 'x' || *s == 'X')) {
       s++;
       base = 16;
     } else if (base == 0) {
