@@ -272,8 +272,13 @@ TEST_F(ArchiveTest, CallersMayWriteIntoTheZeroTail) {
   dir_.WriteArchive({Entry("doc", "abc")});
   int32_t length = 0;
   uint8_t* data = LoadBinary("doc", &length);
+  ASSERT_EQ(length, 3);
+  // The parser stores two line feeds behind the text; the sanitized run
+  // catches a block that has no room for them.
   data[length] = '\n';
   data[length + 1] = '\n';
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 5), "abc\n\n");
+  for (int i = 2; i < 8; i++) EXPECT_EQ(data[length + i], 0) << "tail byte " << i;
   FreeMemory(data);
 }
 
