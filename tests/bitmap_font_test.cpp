@@ -121,6 +121,19 @@ TEST_F(BitmapFontTest, FailuresAreFatalWithTheirMessages) {
   EXPECT_FATAL(BitmapFont_Init(&font, "DATA/font2.fnt", 8, 16), "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
 }
 
+TEST_F(BitmapFontTest, AHeightNoRowArrayCanHoldEndsInTheAllocator) {
+  dir_.WriteArchive({{"DATA/font1.fnt", FontFile(16)}});
+  // The rows are asked for before the width is looked at, so even a width
+  // the font refuses ends in the allocator here.
+  for (int32_t width : {8, 16}) {
+    for (int32_t height : {-1, -16, INT32_MIN, INT32_MAX / 4 + 1, INT32_MAX}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      BitmapFont font = {};
+      EXPECT_FATAL(BitmapFont_Init(&font, "DATA/font1.fnt", width, height), "Alloc error !");
+    }
+  }
+}
+
 TEST_F(BitmapFontTest, GlyphsDrawTheirBitsOverTheBackgroundOrOnAFilledCell) {
   Load(16, FontFile(16));
   for (bool filled : {false, true}) {

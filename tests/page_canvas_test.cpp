@@ -116,6 +116,23 @@ TEST_F(PageCanvasTest, EachFailingStepIsFatalWithItsMessageAndStopsThere) {
   }
 }
 
+TEST_F(PageCanvasTest, TheBitmapDescriptionIs44HeapBytesReleasedOnceTheCanvasIsMade) {
+  std::vector<size_t> requests;
+  SysMemory_SetHeapFailure([&](size_t size) {
+    requests.push_back(size);
+    return false;
+  });
+  size_t before = SysMemory_LiveBlocks();
+  CreatePageCanvas();
+  SysMemory_SetHeapFailure(nullptr);
+  // The context, the description, the bitmap record, its pixels.
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[1], 44u);
+  EXPECT_EQ(requests[3], 614400u);
+  // The description is gone again; the other three stay until release.
+  EXPECT_EQ(SysMemory_LiveBlocks(), before + 3);
+}
+
 TEST_F(PageCanvasTest, ReleaseFreesEverythingAndTheCanvasCanBeMadeAgain) {
   size_t before = SysMemory_LiveBlocks();
   for (int round = 0; round < 2; round++) {

@@ -220,7 +220,7 @@ int32_t Text_CodePageForLocale(const char* locale) {
       if (std::strcmp(territory, t) == 0) return 437;
     return 850;
   }
-  // Serbian, Bosnian and Uzbek written in Latin letters.
+  // Serbian written in Latin letters (Bosnian, in the table, always is).
   if (modifier && std::strcmp(modifier, "@latin") == 0 && std::strcmp(language, "sr") == 0)
     return 852;
   for (const LanguageCodePage& l : kLanguages)
