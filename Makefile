@@ -8,7 +8,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan test test-plain test-asan run bench fuzz clean
+.PHONY: all deps build build-asan test test-plain test-asan run bench fuzz format clean
 
 all: build
 
@@ -53,6 +53,10 @@ fuzz: deps
 	    >$$out.log 2>&1 || { tail -40 $$out.log; exit 1; }; \
 	  grep -E '^(#[0-9]+ +DONE|Done)' $$out.log | tail -1; \
 	done
+
+# Applies .clang-format to every C++ source and header the repository holds.
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -7,12 +7,12 @@
 #include "resources/archive_pack.h"
 #include "shell/fatal.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,8 @@ void MakeArchive() {
   }
   g_lastName = entries.back().name;
   std::string error;
-  if (!ResPack_Write("tavrik.rs", entries, &error) || !ResPack_List("tavrik.rs", &g_listing, &error)) {
+  if (!ResPack_Write("tavrik.rs", entries, &error) ||
+      !ResPack_List("tavrik.rs", &g_listing, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
@@ -109,7 +110,8 @@ BENCHMARK(BM_ReadEntryDataAlone);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_IndexedOpenClose", "BM_ReadEntryDataAlone", "at most 2.0"},
-                        {"BM_LinearScanOpenClose", "BM_IndexedOpenClose", "how much the index saves"}});
+  return RunWithRatios(
+      argc, argv,
+      {{"BM_IndexedOpenClose", "BM_ReadEntryDataAlone", "at most 2.0"},
+       {"BM_LinearScanOpenClose", "BM_IndexedOpenClose", "how much the index saves"}});
 }

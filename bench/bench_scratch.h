@@ -4,11 +4,11 @@
 
 #include "resources/archive_pack.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 inline void Bench_WriteArchive(const std::vector<ResPackEntry>& entries) {

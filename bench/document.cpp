@@ -15,20 +15,21 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kWords[] = {"the", "party", "was", "held", "in", "a", "sports", "hall", "and",
-                              "for", "three", "days", "demo", "music", "graphics", "scene",
-                              "competition", "winner", "people", "came", "from", "abroad", "with",
-                              "their", "machines", "sleeping", "bags", "monitors", "cables"};
+const char* const kWords[] = {
+    "the",         "party",    "was",    "held",     "in",    "a",      "sports",   "hall",
+    "and",         "for",      "three",  "days",     "demo",  "music",  "graphics", "scene",
+    "competition", "winner",   "people", "came",     "from",  "abroad", "with",     "their",
+    "machines",    "sleeping", "bags",   "monitors", "cables"};
 
 // About size bytes of an article: paragraphs of 60 to 75 column lines, a
 // justified block now and then, colour and style changes inside lines, links
@@ -42,11 +43,13 @@ std::string MakeArticle(size_t size) {
   while (s.size() < size) {
     if (line % 40 == 0) {
       s += "<#FTNM Times New Roman#><#FTSZ 11, 24#><#FTPE BOLD#><#COLR FFE080#>   Heading " +
-           std::to_string(line / 40) + "\r\n<#FTNM Arial#><#FTSZ 7, 16#><#FTPE NORM#><#COLR FFFFFF#>\r\n";
+           std::to_string(line / 40) +
+           "\r\n<#FTNM Arial#><#FTSZ 7, 16#><#FTPE NORM#><#COLR FFFFFF#>\r\n";
     }
     if (line % 40 == 2) s += "<#JUST#>";
     if (line % 40 == 12) s += "<#JEND#>";
-    if (line % 25 == 7) s += "<#ICON DATA/pic" + std::to_string(line % 3) + ".png*DATA/hover.png*ART:ARTS/p.TK2#>";
+    if (line % 25 == 7)
+      s += "<#ICON DATA/pic" + std::to_string(line % 3) + ".png*DATA/hover.png*ART:ARTS/p.TK2#>";
     if (line % 30 == 19) s += "<#FTPE BITS#><#COLR 40FF40#>";
     std::string text = "   ";
     while (text.size() < 60 + next() % 15) {
@@ -83,7 +86,9 @@ void EnterWorld(const std::string& article, const std::string& rows) {
   std::vector<uint8_t> png = Png_FromRgb(16, 16, rgb, {PNG_COLOR_TYPE_RGB, 8});
   std::vector<ResPackEntry> entries = {
       {"DATA/font1.fnt", DocumentWorld_FontFile()},
-      {"DATA/pic0.png", png}, {"DATA/pic1.png", png}, {"DATA/pic2.png", png},
+      {"DATA/pic0.png", png},
+      {"DATA/pic1.png", png},
+      {"DATA/pic2.png", png},
       {"DATA/hover.png", png},
       {"ARTS/article.TK2", {article.begin(), article.end()}},
       {"ARTS/rows.TK2", {rows.begin(), rows.end()}},
@@ -174,11 +179,29 @@ void BM_Scroll(benchmark::State& state) {
     benchmark::DoNotOptimize(d->topRow);
   }
 }
-BENCHMARK_TEMPLATE(BM_Scroll, 0)->Name("BM_LineDown")->Arg(0)->Arg(5000)->Arg(9980)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scroll, 0)
+    ->Name("BM_LineDown")
+    ->Arg(0)
+    ->Arg(5000)
+    ->Arg(9980)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Scroll, 1)->Name("BM_LineUp")->Arg(9980)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Scroll, 2)->Name("BM_PageDown")->Arg(0)->Arg(5000)->Arg(9980)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Scroll, 3)->Name("BM_PageUp")->Arg(18)->Arg(5000)->Arg(9999)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_Scroll, 4)->Name("BM_FindFirstVisibleRun")->Arg(9999)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scroll, 2)
+    ->Name("BM_PageDown")
+    ->Arg(0)
+    ->Arg(5000)
+    ->Arg(9980)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scroll, 3)
+    ->Name("BM_PageUp")
+    ->Arg(18)
+    ->Arg(5000)
+    ->Arg(9999)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Scroll, 4)
+    ->Name("BM_FindFirstVisibleRun")
+    ->Arg(9999)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 // Rendering a minute of music through the sound library's mixer, the work
 // the audio callback does: how many times faster than real time it runs
 // (goal: at least 100), and the output buffer the backend asks SDL for.
+#include "platform/sound_mixer.h"
 #include "modwriter/module_writer.h"
 #include "platform/bass.h"
-#include "platform/sound_mixer.h"
 
 #include <benchmark/benchmark.h>
 

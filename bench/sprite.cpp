@@ -54,5 +54,6 @@ BENCHMARK(BM_MemcpyRows);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv, {{"BM_BlitSprite", "BM_MemcpyRows", "how close to a plain copy"}});
+  return RunWithRatios(argc, argv,
+                       {{"BM_BlitSprite", "BM_MemcpyRows", "how close to a plain copy"}});
 }

@@ -16,12 +16,13 @@ namespace {
 // A line of 80 bytes mixing letters, digits, spaces and code-page 437
 // accents and boxes, as an article's row would.
 const std::string kLine =
-    "Tavrik 2: the quick brown fox jumps over the lazy dog, \x84\x94\x81\x82 \xC9\xCD\xBB 0123456789 ok";
+    "Tavrik 2: the quick brown fox jumps over the lazy dog, \x84\x94\x81\x82 \xC9\xCD\xBB "
+    "0123456789 ok";
 
 std::vector<uint16_t> g_canvas(640 * 480, 0);
 
-void DrawFromCache(benchmark::State& state, int32_t height, int32_t width, int32_t weight, int32_t italic,
-                   const char* face) {
+void DrawFromCache(benchmark::State& state, int32_t height, int32_t width, int32_t weight,
+                   int32_t italic, const char* face) {
   Text_SetCodePage(437);
   TextFont* font = Text_CreateFont(height, width, weight, italic, 0, face);
   TextContext* c = Text_CreateContext();
@@ -41,9 +42,13 @@ void DrawFromCache(benchmark::State& state, int32_t height, int32_t width, int32
   Text_DeleteFont(font);
 }
 
-void BM_TextOut_Default8x16BoldItalic(benchmark::State& state) { DrawFromCache(state, 16, 8, 700, 1, ""); }
+void BM_TextOut_Default8x16BoldItalic(benchmark::State& state) {
+  DrawFromCache(state, 16, 8, 700, 1, "");
+}
 void BM_TextOut_Default12x24(benchmark::State& state) { DrawFromCache(state, 24, 12, 400, 0, ""); }
-void BM_TextOut_Arial12x24(benchmark::State& state) { DrawFromCache(state, 24, 12, 400, 0, "Arial"); }
+void BM_TextOut_Arial12x24(benchmark::State& state) {
+  DrawFromCache(state, 24, 12, 400, 0, "Arial");
+}
 
 void BM_TextGetExtent_Default8x16(benchmark::State& state) {
   TextFont* font = Text_CreateFont(16, 8, 700, 1, 0, "");
@@ -118,6 +123,6 @@ BENCHMARK(BM_BitmapFont_FourGlyphPass);
 BENCHMARK(BM_BitmapFont_OneGlyphPass);
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_BitmapFont_FourGlyphPass", "BM_BitmapFont_OneGlyphPass", "below 1.0"}});
+  return RunWithRatios(
+      argc, argv, {{"BM_BitmapFont_FourGlyphPass", "BM_BitmapFont_OneGlyphPass", "below 1.0"}});
 }

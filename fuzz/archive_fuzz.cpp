@@ -20,18 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A lookup that fails ends the "process": an expected outcome here. The
   // archive keeps no heap block between calls, so the blocks can go.
-  SysMemory_CatchExit([&] {
-    MemFile* f = ResOpen(name.c_str(), "rb");
-    uint8_t buf[64];
-    while (ResRead(buf, 3, 7, f) > 0) {
-    }
-    ResSeek(f, 5, 2);
-    ResRead(buf, 1, sizeof buf, f);
-    ResLength(f);
-    ResClose(f);
-    int32_t length = 0;
-    FreeMemory(LoadBinary(name.c_str(), &length));
-  }, true);
+  SysMemory_CatchExit(
+      [&] {
+        MemFile* f = ResOpen(name.c_str(), "rb");
+        uint8_t buf[64];
+        while (ResRead(buf, 3, 7, f) > 0) {}
+        ResSeek(f, 5, 2);
+        ResRead(buf, 1, sizeof buf, f);
+        ResLength(f);
+        ResClose(f);
+        int32_t length = 0;
+        FreeMemory(LoadBinary(name.c_str(), &length));
+      },
+      true);
   // The boxes the fatal ends recorded go again, so that every input hands
   // back what it took and the leak check has nothing to chase.
   SysMemory_Reset();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // large turns those into the fatal "Alloc error !" instead of an
   // exhausted fuzzer.
   SysMemory_SetHeapLimit(1 << 20);
-  std::vector<uint8_t> archive = ResPack_Build({{"pic.gif", std::vector<uint8_t>(data, data + size)}});
+  std::vector<uint8_t> archive =
+      ResPack_Build({{"pic.gif", std::vector<uint8_t>(data, data + size)}});
   Fuzz_WriteArchive(archive.data(), archive.size());
 
   // A damaged file ends the "process": an expected outcome here.

@@ -26,7 +26,8 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
 // fuzzer reaches the headers, palettes and image data behind them.
 void FixChecksums(std::vector<uint8_t>& png) {
   for (size_t at = 8; at + 12 <= png.size();) {
-    size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    size_t length =
+        size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
     if (length > png.size() - at - 12) break;
     uint32_t crc = Crc32(&png[at + 4], 4 + length);
     for (int i = 0; i < 4; i++) png[at + 8 + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
@@ -42,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // left out: running out of memory while libpng holds its own structures
   // ends a real process, but here it would leave them behind.
   if (size >= 24) {
-    uint64_t width = uint64_t(data[16]) << 24 | uint64_t(data[17]) << 16 | uint64_t(data[18]) << 8 | data[19];
-    uint64_t height = uint64_t(data[20]) << 24 | uint64_t(data[21]) << 16 | uint64_t(data[22]) << 8 | data[23];
+    uint64_t width =
+        uint64_t(data[16]) << 24 | uint64_t(data[17]) << 16 | uint64_t(data[18]) << 8 | data[19];
+    uint64_t height =
+        uint64_t(data[20]) << 24 | uint64_t(data[21]) << 16 | uint64_t(data[22]) << 8 | data[23];
     if (width * height > (uint64_t(1) << 22)) return 0;
   }
   std::vector<uint8_t> file(data, data + size);

@@ -11,8 +11,14 @@ namespace {
 
 int16_t Int16(const uint8_t* p) { return int16_t(p[0] | p[1] << 8); }
 
-const char* const kFaces[] = {"", "Arial", "Times New Roman", "Courier New", "Comic Sans MS", "NoSuchFace",
-                              "\xC4\xE4\x01\x7F", "                                "};
+const char* const kFaces[] = {"",
+                              "Arial",
+                              "Times New Roman",
+                              "Courier New",
+                              "Comic Sans MS",
+                              "NoSuchFace",
+                              "\xC4\xE4\x01\x7F",
+                              "                                "};
 const int32_t kCodePages[] = {437, 850, 852, 866, 737, 857, 775, 0};
 
 }  // namespace

@@ -18,9 +18,7 @@ constexpr const char* kNotFound = "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR 
 constexpr const char* kCorrupted = "KQ_FILESYSTEM: RES CORRUPTED !";
 constexpr const char* kNoArchive = "KQ_FILESYSTEM: CANNOT OPEN RESOURCE !";
 
-ResPackEntry Entry(const std::string& name, const std::string& data) {
-  return {name, Bytes(data)};
-}
+ResPackEntry Entry(const std::string& name, const std::string& data) { return {name, Bytes(data)}; }
 
 std::string Contents(const std::string& name) {
   int32_t length = -1;
@@ -68,9 +66,7 @@ TEST_F(ArchiveTest, RequestWithSlashFindsEitherSeparatorAndAnyLetterCase) {
     dir_.WriteArchive({Entry("other", "x"), Entry(c.stored, "found")});
     auto fatal = CatchFatal([&] { EXPECT_EQ(Contents(c.requested), "found"); });
     EXPECT_EQ(!fatal.has_value(), c.found) << c.stored << " <- " << c.requested;
-    if (fatal) {
-      EXPECT_EQ(*fatal, kNotFound);
-    }
+    if (fatal) { EXPECT_EQ(*fatal, kNotFound); }
   }
 }
 
@@ -120,8 +116,8 @@ TEST_F(ArchiveTest, DamageOnTheWayToTheEntryIsAFormatError) {
   std::vector<uint8_t> a;
   Append(a, Header(0x666, Bytes("good"), 2));
   Append(a, Bytes("ok"));
-  Append(a, Header(0x667, Bytes("bad"), 0));       // bad magic
-  Append(a, Header(0x666, Bytes("behind"), 1));    // never reached
+  Append(a, Header(0x667, Bytes("bad"), 0));     // bad magic
+  Append(a, Header(0x666, Bytes("behind"), 1));  // never reached
   Append(a, Bytes("z"));
   dir_.WriteFile("tavrik.rs", a);
   EXPECT_EQ(Contents("good"), "ok");              // found before the damage
@@ -207,7 +203,7 @@ TEST_F(ArchiveTest, ReadCountsWholeElements) {
   ResSeek(f, 0, 0);
   EXPECT_EQ(ResRead(buf, 1, -5, f), 0);  // a negative count reads nothing
   EXPECT_EQ(ResTell(f), 0);
-  EXPECT_EQ(ResRead(buf, 0, 5, f), 0);   // so does an element size of 0
+  EXPECT_EQ(ResRead(buf, 0, 5, f), 0);              // so does an element size of 0
   EXPECT_EQ(ResRead(buf, 0x10000, 0x10000, f), 0);  // the product overflows 32 bits
   ResSeek(f, 0, 0);
   EXPECT_EQ(ResRead(buf, 16, 1, f), 1);
@@ -222,25 +218,18 @@ TEST_F(ArchiveTest, SeekRules) {
   struct Case {
     int32_t start, offset, origin, result, pos;
   } cases[] = {
-      {50, 10, 2, 0, 90},    // from the end counts backwards
-      {50, 0, 2, 0, 100},
-      {50, 100, 2, 0, 0},
-      {50, 101, 2, -1, 0},
-      {50, -1, 2, -1, 0},
-      {50, 200, 1, -1, 0},   // beyond the end: back to 0
-      {50, -51, 1, -1, 0},
-      {50, -50, 1, 0, 0},
-      {50, 50, 1, 0, 100},
+      {50, 10, 2, 0, 90},  // from the end counts backwards
+      {50, 0, 2, 0, 100},        {50, 100, 2, 0, 0},        {50, 101, 2, -1, 0},
+      {50, -1, 2, -1, 0},        {50, 200, 1, -1, 0},  // beyond the end: back to 0
+      {50, -51, 1, -1, 0},       {50, -50, 1, 0, 0},        {50, 50, 1, 0, 100},
       {50, 500, 0, 0, 500},  // the start accepts a position beyond the end
       {50, -1, 0, -1, 50},   // but not a negative one, and stays put
       {50, 7, 3, 0, 50},     // an unknown origin changes nothing
-      {50, INT32_MAX, 1, -1, 0},
-      {50, INT32_MIN, 2, -1, 0},
+      {50, INT32_MAX, 1, -1, 0}, {50, INT32_MIN, 2, -1, 0},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(ResSeek(f, c.start, 0), 0);
-    EXPECT_EQ(ResSeek(f, c.offset, c.origin), c.result)
-        << c.offset << " from " << c.origin;
+    EXPECT_EQ(ResSeek(f, c.offset, c.origin), c.result) << c.offset << " from " << c.origin;
     EXPECT_EQ(ResTell(f), c.pos) << c.offset << " from " << c.origin;
   }
   ResSeek(f, 500, 0);

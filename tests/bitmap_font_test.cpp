@@ -69,7 +69,8 @@ class Target {
 
 // Expected state of a target after glyph ch is drawn at (gx, gy), for the
 // pixel (x, y): ink, fill, or what was there.
-uint16_t Expected(Target& t, int height, int ch, int32_t gx, int32_t gy, bool filled, int32_t x, int32_t y) {
+uint16_t Expected(Target& t, int height, int ch, int32_t gx, int32_t gy, bool filled, int32_t x,
+                  int32_t y) {
   if (x < gx || x >= gx + 8 || y < gy || y >= gy + height) return t.before(x, y);
   bool ink = RowByte(ch, y - gy) & (0x80 >> (x - gx));
   return ink ? kInk : filled ? kFill : t.before(x, y);
@@ -97,7 +98,8 @@ TEST_F(BitmapFontTest, A4096ByteFileLoadsAsAn8By16Font) {
   EXPECT_EQ(font_.height, 16);
   EXPECT_EQ(font_.loaded, 1);
   for (int ch = 0; ch < 256; ch++)
-    for (int r = 0; r < 16; r++) ASSERT_EQ(font_.glyphRows[ch][r], RowByte(ch, r)) << ch << " row " << r;
+    for (int r = 0; r < 16; r++)
+      ASSERT_EQ(font_.glyphRows[ch][r], RowByte(ch, r)) << ch << " row " << r;
 }
 
 TEST_F(BitmapFontTest, OtherHeightsLoadWithTheirOwnSize) {
@@ -118,7 +120,8 @@ TEST_F(BitmapFontTest, FailuresAreFatalWithTheirMessages) {
   EXPECT_FATAL(BitmapFont_Init(&font, "DATA/font1.fnt", 16, 16), "Unsupported font size !");
   EXPECT_EQ(font.width, 16);
   EXPECT_NE(font.glyphRows[255], nullptr) << "the rows are allocated before the size is refused";
-  EXPECT_FATAL(BitmapFont_Init(&font, "DATA/font2.fnt", 8, 16), "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_FATAL(BitmapFont_Init(&font, "DATA/font2.fnt", 8, 16),
+               "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
 }
 
 TEST_F(BitmapFontTest, AHeightNoRowArrayCanHoldEndsInTheAllocator) {
@@ -160,9 +163,10 @@ TEST_F(BitmapFontTest, AGlyphIsDrawnWholeOrNotAtAll) {
     int32_t x, y;
     bool drawn;
   } cases[] = {
-      {W - 8, 0, true},   {W - 7, 0, false}, {0, H - 16, true}, {0, H - 15, false},
-      {-1, 0, false},     {0, -1, false},    {-8, -16, false},  {W, H, false},
-      {INT32_MAX - 4, 0, false}, {0, INT32_MAX - 4, false},
+      {W - 8, 0, true},          {W - 7, 0, false}, {0, H - 16, true},
+      {0, H - 15, false},        {-1, 0, false},    {0, -1, false},
+      {-8, -16, false},          {W, H, false},     {INT32_MAX - 4, 0, false},
+      {0, INT32_MAX - 4, false},
   };
   for (const Case& c : cases) {
     for (bool filled : {false, true}) {
@@ -187,7 +191,8 @@ TEST_F(BitmapFontTest, TheFourGlyphPassDrawsWhatFourSingleGlyphsWould) {
     for (int i = 0; i < 4; i++)
       BitmapFont_DrawChar(&font_, single.picture(), uint8_t(g[i]), kInk, 5 + 8 * i, 2);
     for (int32_t y = 0; y < 20; y++)
-      for (int32_t x = 0; x < 80; x++) ASSERT_EQ(four.at(x, y), single.at(x, y)) << g << " " << x << "," << y;
+      for (int32_t x = 0; x < 80; x++)
+        ASSERT_EQ(four.at(x, y), single.at(x, y)) << g << " " << x << "," << y;
   }
   // All four or none: 31 pixels of room are not enough.
   Target t(64, 20);
@@ -206,7 +211,8 @@ void DrawReference(BitmapFont* font, Picture target, const std::string& s, int32
   size_t i = 0;
   for (; i + 4 <= s.size(); i += 4, x += 32)
     if (x >= 0 && x + 32 <= target.width)
-      for (int k = 0; k < 4; k++) BitmapFont_DrawChar(font, target, uint8_t(s[i + k]), kInk, x + 8 * k, y);
+      for (int k = 0; k < 4; k++)
+        BitmapFont_DrawChar(font, target, uint8_t(s[i + k]), kInk, x + 8 * k, y);
   for (; i < s.size(); i++, x += 8) BitmapFont_DrawChar(font, target, uint8_t(s[i]), kInk, x, y);
 }
 
@@ -218,9 +224,9 @@ TEST_F(BitmapFontTest, TextGoesFourGlyphsAtATimeThenOneByOne) {
     int32_t x;
     int32_t glyphsDrawn;
   } cases[] = {
-      {"AAAAAAAA", W - 60, 4},  // the second group would need 32 pixels from W - 28: skipped whole
-      {"AAAAA", 10, 5},         // one group, one glyph
-      {"AAAAAA", W - 44, 5},    // one group, one glyph that fits, one that does not
+      {"AAAAAAAA", W - 60, 4},   // the second group would need 32 pixels from W - 28: skipped whole
+      {"AAAAA", 10, 5},          // one group, one glyph
+      {"AAAAAA", W - 44, 5},     // one group, one glyph that fits, one that does not
       {"AAAAAAAAA", W - 68, 8},  // two groups fit, the last glyph does not
       {"", 0, 0},
       {"AAA", W - 16, 2},
@@ -231,7 +237,8 @@ TEST_F(BitmapFontTest, TextGoesFourGlyphsAtATimeThenOneByOne) {
     DrawReference(&font_, reference.picture(), c.text, c.x, 2);
     EXPECT_EQ(drawn.Changed(), c.glyphsDrawn * 8 * 16) << c.text << " at " << c.x;
     for (int32_t y = 0; y < 20; y++)
-      for (int32_t x = 0; x < W; x++) ASSERT_EQ(drawn.at(x, y), reference.at(x, y)) << c.text << " " << x;
+      for (int32_t x = 0; x < W; x++)
+        ASSERT_EQ(drawn.at(x, y), reference.at(x, y)) << c.text << " " << x;
     EXPECT_TRUE(drawn.MarginIntact());
   }
   // Mixed glyphs land at their pen positions.
@@ -252,7 +259,8 @@ TEST_F(BitmapFontTest, FilledTextMakesEveryCellInkOnTheFill) {
     for (int32_t x = 0; x < 100; x++) {
       int32_t cell = (x - 4) / 8;
       bool inside = x >= 4 && x < 4 + 8 * int32_t(s.size()) && y >= 3 && y < 19;
-      uint16_t want = inside ? Expected(t, 16, uint8_t(s[cell]), 4 + 8 * cell, 3, true, x, y) : t.before(x, y);
+      uint16_t want =
+          inside ? Expected(t, 16, uint8_t(s[cell]), 4 + 8 * cell, 3, true, x, y) : t.before(x, y);
       ASSERT_EQ(t.at(x, y), want) << x << "," << y;
     }
   // A cell past the right edge is skipped; the ones before it are filled.

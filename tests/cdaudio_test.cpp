@@ -82,7 +82,7 @@ TEST_F(CdAudioTest, TheFirstStepForwardOnATwelveTrackDiscScansThenPlaysTheSecond
   Disc(std::vector<int>(12, 0));
   CD_Forward();
   Calls expected{"BASS_CDInDrive()"};
-  for (const std::string& c : Probes(12)) expected.push_back(c);  // 12 gives 13 and ends it
+  for (const std::string& c : Probes(12)) expected.push_back(c);    // 12 gives 13 and ends it
   for (const char* c : {"BASS_CDInDrive()", "BASS_ChannelStop(0)",  // the scan's stop
                         "BASS_ChannelStop(1)",                      // the tune's stop
                         "BASS_CDPlay(1,0,0)"})
@@ -227,8 +227,8 @@ TEST_F(CdAudioTest, WithoutADiscNothingPlaysAndTheTableIsForgotten) {
   BassFake_ClearCalls();
   CD_Stop();
   MSX_RestartTune();
-  EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_MusicPlayEx(1,0,-1,1)",
-                                 "BASS_SetVolume(100)"}));
+  EXPECT_EQ(SoundCalls(),
+            (Calls{"BASS_CDInDrive()", "BASS_MusicPlayEx(1,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_cdTrack, 0);
   EXPECT_EQ(g_cdTableValid, 0);
 }
@@ -305,10 +305,9 @@ TEST_F(CdAudioTest, ATuneKeyWhileACdTrackPlaysStopsTheCdAndLoadsTheTune) {
   CD_Forward();  // the tune stops, the CD plays
   BassFake_ClearCalls();
   MSX_SelectTune(0);  // F1
-  EXPECT_EQ(SoundCalls(),
-            (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_ChannelStop(1)",
-                   "BASS_MusicFree(1)", "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",
-                   "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"}));
+  EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_ChannelStop(1)",
+                                 "BASS_MusicFree(1)", "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",
+                                 "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"}));
 }
 
 }  // namespace

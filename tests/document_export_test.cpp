@@ -51,14 +51,14 @@ TEST_F(DocumentExport, StripsEveryConstructUpToHashGreater) {
   } cases[] = {
       {"no tags at all\r\nsecond line\r\n", "no tags at all\r\nsecond line\r\n\n\n"},
       {"Hi <#COLR FF0000#>red\r\n", "Hi red\r\n\n\n"},
-      {"a<#>b", "ab\n\n"},                              // "<", "#", ">" go whole
-      {"a<#ZZZZ shown by the parser#>b", "ab\n\n"},     // unlisted names go too
-      {"<#SELC ART:x>y#>link<#ENDS#>", "link\n\n"},     // ends at "#>", not ">"
+      {"a<#>b", "ab\n\n"},                           // "<", "#", ">" go whole
+      {"a<#ZZZZ shown by the parser#>b", "ab\n\n"},  // unlisted names go too
+      {"<#SELC ART:x>y#>link<#ENDS#>", "link\n\n"},  // ends at "#>", not ">"
       {"x<#ICON a.png*b.png*URL:q#>y", "xy\n\n"},
-      {"a<b#>c<#", "a<b#>c"},                 // no "#>": the rest goes, line feeds too
+      {"a<b#>c<#", "a<b#>c"},  // no "#>": the rest goes, line feeds too
       {"keep # and > and < alone", "keep # and > and < alone\n\n"},
       {"<#COLR 1#><#COLR 2#>\r\n", "\r\n\n\n"},
-      {"\xC4\xE9\x01\x7F", "\xC4\xE9\x01\x7F\n\n"},     // bytes keep their code page
+      {"\xC4\xE9\x01\x7F", "\xC4\xE9\x01\x7F\n\n"},  // bytes keep their code page
   };
   for (const Case& c : cases) {
     g_exportCounter = 0;

@@ -106,7 +106,7 @@ TEST_F(DocumentIcons, ValuesStayInsideTheirTag) {
   struct Case {
     const char* tag;
     const char* picture;
-    const char* hover;   // null: no hover picture
+    const char* hover;  // null: no hover picture
     const char* target;
   } cases[] = {
       {"<#ICON p.png*#>", "p.png", "", ""},
@@ -138,8 +138,8 @@ TEST_F(DocumentIcons, ValuesStayInsideTheirTag) {
 TEST_F(DocumentIcons, NamesAndTargetAreCutAtTheirBuffers) {
   std::string name127 = std::string(123, 'p') + ".png";  // 127 bytes
   std::string target255(255, 't');
-  Document* d = Parse("<#ICON " + name127 + "*" + name127 + "*" + target255 + "u#>\r\n",
-                      Pictures({name127}));
+  Document* d =
+      Parse("<#ICON " + name127 + "*" + name127 + "*" + target255 + "u#>\r\n", Pictures({name127}));
   const IconEntry* e = d->icons;
   EXPECT_EQ(std::string(e->picture), name127);
   EXPECT_EQ(std::string(e->hoverPicture), name127);
@@ -158,7 +158,8 @@ TEST_F(DocumentIcons, OverlongPictureNameIsCutAndTheCutNameIsLoaded) {
 
 TEST_F(DocumentIcons, OverlongHoverNameIsCutToo) {
   std::string name128 = std::string(124, 'h') + ".png";
-  auto fatal = CatchFatal([&] { Parse("<#ICON p.png*" + name128 + "*x#>\r\n", Pictures({"p.png"})); });
+  auto fatal =
+      CatchFatal([&] { Parse("<#ICON p.png*" + name128 + "*x#>\r\n", Pictures({"p.png"})); });
   EXPECT_EQ(fatal.value_or(""), "Unsupported PIC format !");
   ASSERT_NE(doc_, nullptr);
   EXPECT_EQ(std::string(doc_->icons->hoverPicture), name128.substr(0, 127));

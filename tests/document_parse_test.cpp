@@ -152,8 +152,8 @@ TEST_F(DocumentParse, ColourTags) {
     uint8_t r, g, b;
   } cases[] = {
       {"<#COLR FF8000#>", 0xFF, 0x80, 0x00},
-      {"<#COLR=00ff7f#>", 0x00, 0xFF, 0x7F},   // any separator, any letter case
-      {"<#COLR    12#>", 0x00, 0x00, 0x12},    // leading spaces skipped
+      {"<#COLR=00ff7f#>", 0x00, 0xFF, 0x7F},  // any separator, any letter case
+      {"<#COLR    12#>", 0x00, 0x00, 0x12},   // leading spaces skipped
       {"<#COLR 0x102030#>", 0x10, 0x20, 0x30},
       {"<#COLR 1FF0000#>", 0xFF, 0x00, 0x00},  // only bits 0 to 23 count
       {"<#COLR zz#>", 0x11, 0x22, 0x33},       // nothing read: unchanged
@@ -189,13 +189,13 @@ TEST_F(DocumentParse, PrefixesDecideWhatIsATag) {
     const char* line;
     const char* runs;  // run texts joined by '|'
   } cases[] = {
-      {"a<#ZZ b#>c", "a<#ZZ b#>c"},   // not one of the seven prefixes: text
-      {"a<#COXX 1#>b", "a|b"},        // listed prefix, unlisted name: gone
+      {"a<#ZZ b#>c", "a<#ZZ b#>c"},  // not one of the seven prefixes: text
+      {"a<#COXX 1#>b", "a|b"},       // listed prefix, unlisted name: gone
       {"a<#colr 0#>b", "a<#colr 0#>b"},
       {"a<#ENDZ#>b", "a|b"},
-      {"a<#JE>b", "a|b"},             // the name runs into the closer
+      {"a<#JE>b", "a|b"},  // the name runs into the closer
       {"&amp; \t<#", "&amp; \t<#"},
-      {"x<#S", "x<#S"},               // an opener needs all four bytes
+      {"x<#S", "x<#S"},  // an opener needs all four bytes
   };
   for (const Case& c : cases) {
     Document* d = Parse(std::string(c.line) + "\r\n");
@@ -294,10 +294,10 @@ TEST_F(DocumentParse, FontStyleKeywords) {
     const char* keyword;
     const char* style;
   } cases[] = {
-      {"NORM", "Book"},         {"BOLD", "Bold"},         {"ITAL", "Oblique"},
-      {"UNDE", "Book"},         {"UNBO", "Bold"},         {"ITBO", "Bold Oblique"},
-      {"IUBO", "Bold Oblique"}, {"NORMAL", "Book"},       // only four bytes count
-      {"bold", "Bold Oblique"},  // lower case matches nothing: style unchanged
+      {"NORM", "Book"},         {"BOLD", "Bold"},   {"ITAL", "Oblique"},
+      {"UNDE", "Book"},         {"UNBO", "Bold"},   {"ITBO", "Bold Oblique"},
+      {"IUBO", "Bold Oblique"}, {"NORMAL", "Book"},  // only four bytes count
+      {"bold", "Bold Oblique"},                      // lower case matches nothing: style unchanged
   };
   for (const Case& c : cases) {
     Document* d = Parse(std::string("<#FTNM DejaVu Sans#><#FTPE ") + c.keyword + "#>x\r\n");
@@ -363,7 +363,8 @@ TEST_F(DocumentParse, FontThatCannotBeMadeMeasuresAsCells) {
 
 TEST_F(DocumentParse, HugeSizesNeitherOverflowNorGoBackwards) {
   std::string lines;
-  for (int i = 0; i < 4; i++) lines += "<#FTSZ 2000000000, 2000000000#>" + std::string(8, 'x') + "\r\n";
+  for (int i = 0; i < 4; i++)
+    lines += "<#FTSZ 2000000000, 2000000000#>" + std::string(8, 'x') + "\r\n";
   Document* d = Parse(lines);
   ASSERT_GE(d->runCount, 4u);
   for (uint32_t i = 1; i < d->runCount; i++) {
@@ -413,14 +414,16 @@ TEST_F(DocumentParse, NameIsKeptAndCutAt255Bytes) {
   EXPECT_STREQ(d->name, kDocName);
   std::string longName(300, 'n');
   Document doc;
-  EXPECT_FATAL(Document_Parse(&doc, longName.c_str()), "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_FATAL(Document_Parse(&doc, longName.c_str()),
+               "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   EXPECT_EQ(std::string(doc.name), longName.substr(0, 255));
   Document_Destroy(&doc);
 }
 
 TEST_F(DocumentParse, MissingFileIsFatalAndLeavesADocumentThatCanBeDestroyed) {
   Document doc;
-  EXPECT_FATAL(Document_Parse(&doc, "ARTS/none.TK2"), "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_FATAL(Document_Parse(&doc, "ARTS/none.TK2"),
+               "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   EXPECT_STREQ(doc.name, "ARTS/none.TK2");
   EXPECT_EQ(doc.runCount, 0u);
   Document_Destroy(&doc);

@@ -49,10 +49,12 @@ std::vector<uint8_t> Pattern(int width, int height, int colours, int kind, uint3
     for (int x = 0; x < width; x++) {
       int v;
       switch (kind) {
-        case 0: v = int(rng() % uint32_t(colours)); break;                 // noise
-        case 1: v = ((x / 7) + (y / 5)) % colours; break;                   // bands
-        case 2: v = (rng() % 16 == 0) ? int(rng() % uint32_t(colours)) : (x * y / 64) % colours; break;
-        default: v = 0; break;                                              // flat
+        case 0: v = int(rng() % uint32_t(colours)); break;  // noise
+        case 1: v = ((x / 7) + (y / 5)) % colours; break;   // bands
+        case 2:
+          v = (rng() % 16 == 0) ? int(rng() % uint32_t(colours)) : (x * y / 64) % colours;
+          break;
+        default: v = 0; break;  // flat
       }
       p[size_t(y) * size_t(width) + size_t(x)] = uint8_t(v);
     }
@@ -65,15 +67,16 @@ TEST_F(GifTest, AgreesWithGiflibOnGeneratedPictures) {
   struct Case {
     int width, height, colours, kind;
   } cases[] = {
-      {1, 1, 2, 0},     {2, 1, 2, 0},     {1, 3, 4, 0},     {7, 5, 8, 1},     {17, 13, 16, 0},
-      {64, 64, 32, 0},  {255, 1, 64, 0},  {1, 300, 128, 0}, {100, 100, 256, 0}, {320, 240, 2, 0},
-      {320, 240, 4, 2}, {320, 240, 8, 1}, {320, 240, 16, 3}, {640, 480, 256, 0}, {640, 480, 128, 2},
-      {640, 480, 2, 0}, {640, 480, 256, 1},
+      {1, 1, 2, 0},       {2, 1, 2, 0},       {1, 3, 4, 0},       {7, 5, 8, 1},
+      {17, 13, 16, 0},    {64, 64, 32, 0},    {255, 1, 64, 0},    {1, 300, 128, 0},
+      {100, 100, 256, 0}, {320, 240, 2, 0},   {320, 240, 4, 2},   {320, 240, 8, 1},
+      {320, 240, 16, 3},  {640, 480, 256, 0}, {640, 480, 128, 2}, {640, 480, 2, 0},
+      {640, 480, 256, 1},
   };
   uint32_t seed = 1;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << ", " << c.colours
-                                    << " colours, kind " << c.kind);
+    SCOPED_TRACE(testing::Message()
+                 << c.width << "x" << c.height << ", " << c.colours << " colours, kind " << c.kind);
     GiflibImage image;
     image.width = c.width;
     image.height = c.height;
@@ -154,7 +157,8 @@ TEST_F(GifTest, OwnStreamsDecodeToThePicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<uint8_t> picture = Pattern(c.width, c.height, 1 << std::min(c.minCodeSize, 8), c.kind, 3);
+    std::vector<uint8_t> picture =
+        Pattern(c.width, c.height, 1 << std::min(c.minCodeSize, 8), c.kind, 3);
     GifLayout l;
     l.width = c.width;
     l.height = c.height;
@@ -181,8 +185,12 @@ TEST_F(GifTest, HandWrittenCodeStreams) {
     std::vector<uint8_t> expected;
   } cases[] = {
       // S = 2: clear 4, end 5, first free 6.
-      {"a code equal to the next slot is the old string and its first index", 4, 1, 2,
-       {4, 1, 6, 5}, {1, 1, 1, 0}},
+      {"a code equal to the next slot is the old string and its first index",
+       4,
+       1,
+       2,
+       {4, 1, 6, 5},
+       {1, 1, 1, 0}},
       {"strings built on strings", 7, 1, 2, {4, 2, 3, 6, 8, 5}, {2, 3, 2, 3, 2, 3, 2}},
       {"clear codes in a row are skipped", 3, 1, 2, {4, 4, 4, 3, 2, 5}, {3, 2, 0}},
       {"a clear code and then the end code ends the image", 4, 1, 2, {4, 1, 4, 5, 2}, {1, 0, 0, 0}},
@@ -262,7 +270,8 @@ TEST_F(GifTest, InterlacedFileStaysInStreamOrder) {
   GiflibDecoded theirs = Giflib_Decode(file);
   ASSERT_TRUE(theirs.ok) << theirs.error;
   const int place[9] = {0, 8, 4, 2, 6, 1, 3, 5, 7};
-  for (int s = 0; s < 9; s++) EXPECT_EQ(theirs.indices[size_t(place[s]) * 5], s) << "stream row " << s;
+  for (int s = 0; s < 9; s++)
+    EXPECT_EQ(theirs.indices[size_t(place[s]) * 5], s) << "stream row " << s;
 }
 
 TEST_F(GifTest, EmptyImageDecodesToNoPixels) {
@@ -473,7 +482,8 @@ TEST_F(GifTest, FailuresHandEverythingBackBeforeTheFatalEnd) {
 TEST_F(GifTest, MissingEntryEndsWithTheArchiveMessage) {
   dir_.WriteArchive({{"other.gif", Gif_Assemble(SmallLayout())}});
   GifImage image{};
-  EXPECT_FATAL(LoadGIF("pic.gif", &image, nullptr), "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_FATAL(LoadGIF("pic.gif", &image, nullptr),
+               "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace {
 const uint8_t* B(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 TEST(MarkupNumbers, HexReadsAsScanfDoes) {
-  const char* inputs[] = {"FF8000#>", "  ff#>", "0x1A2b3C", "0X10", "-1", "+7f", "00ff00 x",
-                          "\t\r\n 12", "g1", "", "0xg", "7FFFFFFF", "fedcba98"};
+  const char* inputs[] = {"FF8000#>", "  ff#>",   "0x1A2b3C",  "0X10", "-1",
+                          "+7f",      "00ff00 x", "\t\r\n 12", "g1",   "",
+                          "0xg",      "7FFFFFFF", "fedcba98"};
   for (const char* in : inputs) {
     std::string s(in);
     unsigned expected = 0;
@@ -22,15 +23,13 @@ TEST(MarkupNumbers, HexReadsAsScanfDoes) {
     uint32_t got = 0xDEADBEEF;
     bool ok = Markup_ScanHex(B(s), B(s) + s.size(), &got);
     EXPECT_EQ(ok, n == 1) << '"' << in << '"';
-    if (ok && n == 1) {
-      EXPECT_EQ(got, expected) << '"' << in << '"';
-    }
+    if (ok && n == 1) { EXPECT_EQ(got, expected) << '"' << in << '"'; }
   }
 }
 
 TEST(MarkupNumbers, IntPairReadsAsScanfDoes) {
-  const char* inputs[] = {"10, 20#>", "10,20", "10 , 20", "0x0A, 020", "-5, +6", "12#>",
-                          "x, 30", "12,", "  7,\t\t9", "010, 0x", "08, 09", "2147483647, -2147483648",
+  const char* inputs[] = {"10, 20#>", "10,20", "10 , 20", "0x0A, 020", "-5, +6", "12#>", "x, 30",
+                          "12,", "  7,\t\t9", "010, 0x", "08, 09", "2147483647, -2147483648",
                           // "0x" with no hex digit after it is read as the number 0, the "x"
                           // taken with it, so the comma that follows still matches.
                           "0x, 5", "-0X,6", "0xg, 7", "00x1, 8"};

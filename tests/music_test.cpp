@@ -136,8 +136,8 @@ TEST_F(MusicTest, AStartingTuneOutsideTheThreeLoadsNothingButThePlayerIsActive) 
   for (int32_t tune : {-1, 3, 5, -600}) {
     SoundState_Reset();
     MSX_StartBassPlayer(tune, 107);
-    EXPECT_EQ(SoundCalls(), (Calls{"BASS_GetVersion()", "BASS_Init(-1,44100,0,wnd)",
-                                   "BASS_Start()", "BASS_MusicPlayEx(0,0,-1,1)"}))
+    EXPECT_EQ(SoundCalls(), (Calls{"BASS_GetVersion()", "BASS_Init(-1,44100,0,wnd)", "BASS_Start()",
+                                   "BASS_MusicPlayEx(0,0,-1,1)"}))
         << "tune " << tune;
     EXPECT_EQ(g_musicActive, 1);
     EXPECT_EQ(g_currentTune, tune);
@@ -145,10 +145,9 @@ TEST_F(MusicTest, AStartingTuneOutsideTheThreeLoadsNothingButThePlayerIsActive) 
     // The first function key loads a tune.
     BassFake_ClearCalls();
     MSX_SelectTune(2);
-    EXPECT_EQ(SoundCalls(),
-              (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_MusicFree(0)",
-                     "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)", "BASS_MusicPlayEx(1,0,-1,1)",
-                     "BASS_SetVolume(100)"}));
+    EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_MusicFree(0)",
+                                   "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)",
+                                   "BASS_MusicPlayEx(1,0,-1,1)", "BASS_SetVolume(100)"}));
     EXPECT_EQ(g_currentTune, 2);
   }
 }
@@ -157,11 +156,10 @@ TEST_F(MusicTest, SelectingAnotherTuneStopsTheCdFreesAndLoads) {
   StartPlaying(0);
   g_cdReady = 1;
   MSX_SelectTune(1);
-  EXPECT_EQ(SoundCalls(),
-            (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)",  // the CD first
-                   "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
-                   "BASS_MusicLoad(0,\"nameless.xm\",0,0,6)", "BASS_MusicPlayEx(2,0,-1,1)",
-                   "BASS_SetVolume(100)"}));
+  EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)",  // the CD first
+                                 "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
+                                 "BASS_MusicLoad(0,\"nameless.xm\",0,0,6)",
+                                 "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_currentTune, 1);
   EXPECT_EQ(g_musicHandle, 2u);
 }
@@ -203,26 +201,24 @@ TEST_F(MusicTest, StopThenCdStopRestartsTheSameModuleAndTheNextKeyReloadsIt) {
   BassFake_ClearCalls();
   CD_Stop();  // F8
   MSX_RestartTune();
-  EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_MusicPlayEx(1,0,-1,1)",
-                                 "BASS_SetVolume(100)"}));
+  EXPECT_EQ(SoundCalls(),
+            (Calls{"BASS_CDInDrive()", "BASS_MusicPlayEx(1,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_currentTune, -1);  // playing again, but not counted as tune 0
 
   BassFake_ClearCalls();
   MSX_SelectTune(0);  // F1 for the same tune reloads and restarts it
-  EXPECT_EQ(SoundCalls(),
-            (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
-                   "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)", "BASS_MusicPlayEx(2,0,-1,1)",
-                   "BASS_SetVolume(100)"}));
+  EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
+                                 "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",
+                                 "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_currentTune, 0);
 }
 
 TEST_F(MusicTest, ALinkedModuleIsLoadedAgainEvenWhenItPlays) {
   StartPlaying(0);
   MSX_PlayModuleFile("nv-qh.it");
-  EXPECT_EQ(SoundCalls(),
-            (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
-                   "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)", "BASS_MusicPlayEx(2,0,-1,1)",
-                   "BASS_SetVolume(100)"}));
+  EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
+                                 "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",
+                                 "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_currentTune, -1);
 
   BassFake_ClearCalls();

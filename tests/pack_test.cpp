@@ -72,7 +72,8 @@ TEST(PackTest, ExtractRestoresTheFolder) {
 }
 
 TEST(PackTest, ExtractRefusesUnsafeNamesBeforeWritingAnything) {
-  for (std::string bad : {"/etc/passwd", "\\abs", "C:\\x", "../up", "a/../../b", "a\\..\\b", "x.."}) {
+  for (std::string bad :
+       {"/etc/passwd", "\\abs", "C:\\x", "../up", "a/../../b", "a\\..\\b", "x.."}) {
     ScratchDir dir;
     std::string error;
     ASSERT_TRUE(ResPack_Write("a.rs", {{"fine.txt", Bytes("1")}, {bad, Bytes("2")}}, &error));

@@ -25,7 +25,8 @@ std::vector<uint16_t> Pixels(const Picture& p) {
 
 std::vector<uint16_t> Keyed(const std::vector<uint8_t>& rgb) {
   std::vector<uint16_t> out;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) out.push_back(Picture_PackKeyed(rgb[i], rgb[i + 1], rgb[i + 2]));
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    out.push_back(Picture_PackKeyed(rgb[i], rgb[i + 1], rgb[i + 2]));
   return out;
 }
 
@@ -47,12 +48,13 @@ TEST(KeyedPackingTest, BlackIsTransparentAndNearBlackStaysVisible) {
     uint8_t r, g, b;
     uint16_t word;
   } cases[] = {
-      {0, 0, 0, 0},          {7, 7, 7, 1},       {1, 0, 0, 1},         {0, 0, 7, 1},
-      {8, 0, 0, 0x400},      {0, 8, 0, 0x20},    {0, 0, 8, 1},         {255, 255, 255, 0x7FFF},
-      {255, 0, 0, 0x7C00},   {0, 255, 0, 0x3E0}, {0, 0, 255, 0x1F},    {0x80, 0x40, 0x20, 0x4104},
+      {0, 0, 0, 0},        {7, 7, 7, 1},       {1, 0, 0, 1},      {0, 0, 7, 1},
+      {8, 0, 0, 0x400},    {0, 8, 0, 0x20},    {0, 0, 8, 1},      {255, 255, 255, 0x7FFF},
+      {255, 0, 0, 0x7C00}, {0, 255, 0, 0x3E0}, {0, 0, 255, 0x1F}, {0x80, 0x40, 0x20, 0x4104},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Picture_PackKeyed(c.r, c.g, c.b), c.word) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    EXPECT_EQ(Picture_PackKeyed(c.r, c.g, c.b), c.word)
+        << int(c.r) << "," << int(c.g) << "," << int(c.b);
 }
 
 // --- PNG -----------------------------------------------------------------
@@ -64,10 +66,14 @@ std::vector<uint8_t> GreyPicture(int width, int height, int depth) {
   std::vector<uint8_t> rgb;
   for (int i = 0; i < width * height; i++) {
     int v;
-    if (i == 0) v = 0;
-    else if (i == 1) v = 255;
-    else if (i == 2 && depth >= 8) v = 5;  // packs to 0, kept as 1
-    else v = int(rng() % uint32_t(levels)) * step;
+    if (i == 0)
+      v = 0;
+    else if (i == 1)
+      v = 255;
+    else if (i == 2 && depth >= 8)
+      v = 5;  // packs to 0, kept as 1
+    else
+      v = int(rng() % uint32_t(levels)) * step;
     for (int c = 0; c < 3; c++) rgb.push_back(uint8_t(v));
   }
   return rgb;
@@ -124,8 +130,9 @@ TEST_F(PictureLoadTest, EveryColourTypeAndDepthLoadsToTheSameColours) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << ", " << size << "x" << size + 2);
       int width = size, height = size + 2;
-      std::vector<uint8_t> rgb = c.grey ? GreyPicture(width, height, c.format.bitDepth)
-                                        : ColourPicture(width, height, 1 << std::min(c.format.bitDepth, 8));
+      std::vector<uint8_t> rgb =
+          c.grey ? GreyPicture(width, height, c.format.bitDepth)
+                 : ColourPicture(width, height, 1 << std::min(c.format.bitDepth, 8));
       dir_.WriteArchive({{"pic.png", Png_FromRgb(width, height, rgb, c.format)}});
       int32_t w = 0, h = 0;
       std::vector<uint16_t> pixels = Load("pic.png", &w, &h);
@@ -153,7 +160,8 @@ std::vector<uint8_t> SmallPng() {
 // Offset of the first chunk of the given type.
 size_t ChunkAt(const std::vector<uint8_t>& png, const char* type) {
   for (size_t at = 8; at + 8 <= png.size();) {
-    size_t length = size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+    size_t length =
+        size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
     if (std::memcmp(&png[at + 4], type, 4) == 0) return at;
     at += 12 + length;
   }
@@ -172,8 +180,8 @@ TEST_F(PictureLoadTest, DamagedPngsEndTheProgramWithoutAPicture) {
   };
   std::vector<Case> cases;
   cases.push_back({"empty", {}, "PNG - format error !"});
-  cases.push_back({"five bytes of the signature", std::vector<uint8_t>(good.begin(), good.begin() + 5),
-                   "PNG - format error !"});
+  cases.push_back({"five bytes of the signature",
+                   std::vector<uint8_t>(good.begin(), good.begin() + 5), "PNG - format error !"});
   cases.push_back({"a GIF named .png", Gif_Assemble({}), "PNG - format error !"});
   {
     std::vector<uint8_t> f = good;
@@ -182,9 +190,11 @@ TEST_F(PictureLoadTest, DamagedPngsEndTheProgramWithoutAPicture) {
   }
   cases.push_back({"signature only", std::vector<uint8_t>(good.begin(), good.begin() + 8),
                    "PNG - damaged file: pic.png "});
-  cases.push_back({"cut inside the image data", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(idat) + 20),
+  cases.push_back({"cut inside the image data",
+                   std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(idat) + 20),
                    "PNG - damaged file: pic.png "});
-  cases.push_back({"cut before the end chunk", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(iend)),
+  cases.push_back({"cut before the end chunk",
+                   std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(iend)),
                    "PNG - damaged file: pic.png "});
   {
     std::vector<uint8_t> f = good;
@@ -194,8 +204,10 @@ TEST_F(PictureLoadTest, DamagedPngsEndTheProgramWithoutAPicture) {
   {
     // Image data that inflates to too few rows, with a correct checksum.
     std::vector<uint8_t> f = good;
-    size_t length = size_t(f[idat]) << 24 | size_t(f[idat + 1]) << 16 | size_t(f[idat + 2]) << 8 | f[idat + 3];
-    std::vector<uint8_t> stored = {0x78, 0x01, 0x01, 0x02, 0x00, 0xFD, 0xFF, 0x00, 0x00};  // 2 bytes
+    size_t length =
+        size_t(f[idat]) << 24 | size_t(f[idat + 1]) << 16 | size_t(f[idat + 2]) << 8 | f[idat + 3];
+    std::vector<uint8_t> stored = {0x78, 0x01, 0x01, 0x02, 0x00,
+                                   0xFD, 0xFF, 0x00, 0x00};  // 2 bytes
     std::vector<uint8_t> chunk = {0, 0, 0, uint8_t(stored.size()), 'I', 'D', 'A', 'T'};
     chunk.insert(chunk.end(), stored.begin(), stored.end());
     uint32_t crc = Crc(chunk.data() + 4, chunk.size() - 4);
@@ -249,7 +261,8 @@ TEST_F(PictureLoadTest, GifPictureGoesThroughItsPaletteWithTheKey) {
   l.data = Lzw_PackCodes(Lzw_Encode({0, 1, 2, 3, 4, 7, 3, 2}, 3, {}), 3);
   dir_.WriteArchive({{"pic.gif", Gif_Assemble(l)}});
   int32_t w = 0, h = 0;
-  EXPECT_EQ(Load("pic.gif", &w, &h), (std::vector<uint16_t>{0, 1, 0x400, 0x7FFF, 0, 0, 0x7FFF, 0x400}));
+  EXPECT_EQ(Load("pic.gif", &w, &h),
+            (std::vector<uint16_t>{0, 1, 0x400, 0x7FFF, 0, 0, 0x7FFF, 0x400}));
   EXPECT_EQ(w, 4);
   EXPECT_EQ(h, 2);
 }
@@ -264,10 +277,12 @@ TEST_F(PictureLoadTest, GifAndPngOfOnePictureAreEqual) {
   std::vector<uint8_t> rgb;
   for (int i = 0; i < 1000; i++) {
     g.indices.push_back(uint8_t(rng() % 64));
-    rgb.insert(rgb.end(), g.palette.begin() + 3 * g.indices.back(), g.palette.begin() + 3 * g.indices.back() + 3);
+    rgb.insert(rgb.end(), g.palette.begin() + 3 * g.indices.back(),
+               g.palette.begin() + 3 * g.indices.back() + 3);
   }
   g.extensions = true;
-  dir_.WriteArchive({{"a.gif", Giflib_Encode(g)}, {"a.png", Png_FromRgb(50, 20, rgb, {PNG_COLOR_TYPE_RGB, 8})}});
+  dir_.WriteArchive(
+      {{"a.gif", Giflib_Encode(g)}, {"a.png", Png_FromRgb(50, 20, rgb, {PNG_COLOR_TYPE_RGB, 8})}});
   std::vector<uint16_t> fromGif = Load("a.gif");
   EXPECT_EQ(fromGif, Keyed(rgb));
   EXPECT_EQ(fromGif, Load("a.png"));
@@ -308,8 +323,12 @@ TEST_F(PictureLoadTest, TheExtensionAfterTheFirstDotChoosesTheLoader) {
       {"picture", "File has no eXtension !"},
       {"", "File has no eXtension !"},
   };
-  dir_.WriteArchive({{"a.PNG", png}, {"b.gif", gif}, {"a.jpg", png}, {"PICS.OLD/a.png", png},
-                     {"a.png.bak", png}, {"picture", png}});
+  dir_.WriteArchive({{"a.PNG", png},
+                     {"b.gif", gif},
+                     {"a.jpg", png},
+                     {"PICS.OLD/a.png", png},
+                     {"a.png.bak", png},
+                     {"picture", png}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Picture p{-1, -1, nullptr};

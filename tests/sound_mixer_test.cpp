@@ -17,7 +17,8 @@ namespace {
 // A CD stream of fixed frames, all there at once.
 class FixedCd : public CdSource {
  public:
-  FixedCd(size_t frames, int16_t left, int16_t right) : left_(left), right_(right), left_frames_(frames) {}
+  FixedCd(size_t frames, int16_t left, int16_t right)
+      : left_(left), right_(right), left_frames_(frames) {}
   size_t Read(int16_t* out, size_t count, bool* ended) override {
     size_t n = std::min(count, left_frames_);
     for (size_t i = 0; i < n; i++) out[2 * i] = left_, out[2 * i + 1] = right_;
@@ -44,7 +45,8 @@ TEST(CdRingTest, FramesArriveWholeAndInOrderAcrossThreads) {
     std::vector<int16_t> block(2 * 333);
     for (int at = 0; at < kFrames; at += 333) {
       int n = std::min(333, kFrames - at);
-      for (int i = 0; i < n; i++) block[2 * i] = int16_t(at + i), block[2 * i + 1] = int16_t(-(at + i));
+      for (int i = 0; i < n; i++)
+        block[2 * i] = int16_t(at + i), block[2 * i + 1] = int16_t(-(at + i));
       ASSERT_TRUE(ring.Write(block.data(), size_t(n)));
     }
     ring.Finish();
@@ -118,7 +120,8 @@ TEST(SoundMixerTest, ResamplingKeepsThePitch) {
   // A 1 kHz tone from the disc has 1000 cycles a second at either rate.
   std::vector<int16_t> tone(2 * 44100);
   for (int i = 0; i < 44100; i++)
-    tone[2 * i] = tone[2 * i + 1] = int16_t(std::lround(10000 * std::sin(2 * M_PI * 1000 * i / 44100.0)));
+    tone[2 * i] = tone[2 * i + 1] =
+        int16_t(std::lround(10000 * std::sin(2 * M_PI * 1000 * i / 44100.0)));
   for (int freq : {44100, 22050}) {
     auto ring = std::make_shared<CdRingSource>(44100);
     ASSERT_TRUE(ring->Write(tone.data(), 44100));

@@ -12,7 +12,8 @@ namespace {
 struct Canvas {
   int32_t width, height;
   std::vector<uint16_t> pixels;
-  Canvas(int32_t w, int32_t h, uint16_t fill) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
+  Canvas(int32_t w, int32_t h, uint16_t fill)
+      : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
   Picture picture() { return {width, height, pixels.data()}; }
   uint16_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
   std::vector<uint16_t> row(int y) const {
@@ -25,7 +26,8 @@ struct Canvas {
 Canvas Numbered(int32_t w, int32_t h) {
   Canvas c(w, h, 0);
   for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) c.pixels[size_t(y) * size_t(w) + size_t(x)] = uint16_t(100 * y + x + 1);
+    for (int x = 0; x < w; x++)
+      c.pixels[size_t(y) * size_t(w) + size_t(x)] = uint16_t(100 * y + x + 1);
   return c;
 }
 
@@ -33,9 +35,9 @@ TEST(BlitSpriteTest, TransparencyIsDecidedPerPair) {
   struct Case {
     std::vector<uint16_t> source, expected;
   } cases[] = {
-      {{0, 5, 5, 0}, {0, 5, 5, 0}},        // each pair has a visible pixel: written whole
-      {{0, 0, 7}, {9, 0, 7}},              // odd first 0 skipped, pair 0,7 written whole
-      {{0, 0, 0, 0}, {9, 9, 9, 9}},        // nothing visible
+      {{0, 5, 5, 0}, {0, 5, 5, 0}},  // each pair has a visible pixel: written whole
+      {{0, 0, 7}, {9, 0, 7}},        // odd first 0 skipped, pair 0,7 written whole
+      {{0, 0, 0, 0}, {9, 9, 9, 9}},  // nothing visible
       {{0}, {9}},
       {{3}, {3}},
       {{3, 0, 0}, {3, 9, 9}},
@@ -163,7 +165,8 @@ TEST(BlitSpriteTest, MatchesThePixelByPixelRulesEverywhere) {
     for (auto& p : src.pixels) p = rng() % 3 == 0 ? 0 : uint16_t(rng() % 0x7FFF + 1);
     for (auto& p : dst.pixels) p = uint16_t(rng() % 0x7FFF + 1);
     int32_t x0 = int32_t(rng() % 60) - 20, y0 = int32_t(rng() % 14) - 4;
-    int32_t x1 = x0 + int32_t(rng() % uint32_t(sw + 3)), y1 = y0 + int32_t(rng() % uint32_t(sh + 2));
+    int32_t x1 = x0 + int32_t(rng() % uint32_t(sw + 3)),
+            y1 = y0 + int32_t(rng() % uint32_t(sh + 2));
     int32_t clipTop = int32_t(rng() % 8) - 2;
 
     Canvas expected = dst;

@@ -88,9 +88,7 @@ TEST_F(TextTest, WindowsFaceNamesResolveToInstalledTwinsWithRealStyles) {
     bool known = false;
     for (const std::string& f : c.families) known |= f == info.family;
     EXPECT_TRUE(known) << (c.face ? c.face : "null") << " gave " << info.family;
-    if (c.style) {
-      EXPECT_STREQ(info.style, c.style) << (c.face ? c.face : "null");
-    }
+    if (c.style) { EXPECT_STREQ(info.style, c.style) << (c.face ? c.face : "null"); }
     EXPECT_EQ(info.syntheticBold, 0) << info.family << " has a bold face";
     EXPECT_EQ(info.syntheticItalic, 0) << info.family << " has an italic face";
   }
@@ -154,7 +152,8 @@ TEST_F(TextTest, WidthZeroKeepsTheFacesOwnProportion) {
 }
 
 TEST_F(TextTest, ExtentIsTheSumOfWidthsPlusExtraPerCharacter) {
-  const std::string texts[] = {"", "i", "Hello, world", "WWWiii...   ", std::string("\xB0\xDB\xE1\x0D\x01", 5)};
+  const std::string texts[] = {"", "i", "Hello, world", "WWWiii...   ",
+                               std::string("\xB0\xDB\xE1\x0D\x01", 5)};
   for (const char* face : {"", "Arial", "Times New Roman"}) {
     ScopedFont font(18, 0, 700, 1, 0, face);
     std::vector<int32_t> w = Widths(font.get());
@@ -190,7 +189,8 @@ TEST_F(TextTest, MeasuredWidthsAreThePenAdvancesOfDrawing) {
         EXPECT_GT(whole.CountEqualTo(kWhite555), 20) << face;
         EXPECT_EQ(whole.CountDifferent(pieces), 0)
             << face << " weight " << weight << " italic " << italic << "\n"
-            << whole.Picture(kWhite555) << "\n" << pieces.Picture(kWhite555);
+            << whole.Picture(kWhite555) << "\n"
+            << pieces.Picture(kWhite555);
         EXPECT_EQ(Extent(font.get(), text), x - 3);
       }
     }
@@ -230,14 +230,10 @@ TEST_F(TextTest, ColourValuesBecomeRgb555) {
     uint16_t rgb555;
   } cases[] = {
       {0x0000FF, 0x7C00},  // red is the low byte of a Windows colour
-      {0x00FF00, 0x03E0},
-      {0xFF0000, 0x001F},
-      {0xFFFFFF, 0x7FFF},
-      {0x000000, 0x0000},
-      {0x070707, 0x0000},  // the low three bits of each component drop
-      {0x080808, 0x0421},
-      {0x123456, 0x28C2},  // r 0x56 -> 10, g 0x34 -> 6, b 0x12 -> 2
-      {0xFF123456, 0x28C2},  // the top byte is not part of the colour
+      {0x00FF00, 0x03E0},   {0xFF0000, 0x001F}, {0xFFFFFF, 0x7FFF},
+      {0x000000, 0x0000},   {0x070707, 0x0000},  // the low three bits of each component drop
+      {0x080808, 0x0421},   {0x123456, 0x28C2},  // r 0x56 -> 10, g 0x34 -> 6, b 0x12 -> 2
+      {0xFF123456, 0x28C2},                      // the top byte is not part of the colour
   };
   ScopedFont font(16, 8, 700, 0, 0, "");
   for (const Case& c : cases) {
@@ -248,7 +244,8 @@ TEST_F(TextTest, ColourValuesBecomeRgb555) {
     Text_SetColor(ctx.get(), c.colorref);
     Text_Out(ctx.get(), 0, 0, "\xDB", 1);  // the full block
     EXPECT_GT(canvas.CountEqualTo(c.rgb555), 60) << std::hex << c.colorref;
-    EXPECT_EQ(canvas.CountEqualTo(c.rgb555) + canvas.CountEqualTo(0x8000), 40 * 20) << std::hex << c.colorref;
+    EXPECT_EQ(canvas.CountEqualTo(c.rgb555) + canvas.CountEqualTo(0x8000), 40 * 20)
+        << std::hex << c.colorref;
   }
 }
 
@@ -303,7 +300,8 @@ TEST_F(TextTest, RectangleClipsOnAllFourSides) {
     rect.Attach(ctx.get());
     Text_SelectFont(ctx.get(), font.get());
     Text_SetColor(ctx.get(), 0xFFFFFF);
-    Text_DrawInRect(ctx.get(), text.data(), int32_t(text.size()), c.left, c.top, c.right, c.bottom, c.align);
+    Text_DrawInRect(ctx.get(), text.data(), int32_t(text.size()), c.left, c.top, c.right, c.bottom,
+                    c.align);
     DrawOn(free, font.get(), c.x, c.top, text);
     TextCanvas untouched(200, 50);
     untouched.FillPattern();
@@ -315,7 +313,8 @@ TEST_F(TextTest, RectangleClipsOnAllFourSides) {
           EXPECT_EQ(rect.at(x, y), free.at(x, y)) << x << "," << y;
           inside += rect.at(x, y) == kWhite555;
         } else {
-          EXPECT_EQ(rect.at(x, y), untouched.at(x, y)) << "drawn outside the rectangle at " << x << "," << y;
+          EXPECT_EQ(rect.at(x, y), untouched.at(x, y))
+              << "drawn outside the rectangle at " << x << "," << y;
         }
       }
     }
@@ -343,7 +342,8 @@ TEST_F(TextTest, NoWriteOutsideTheTargetAtAnyPosition) {
   const int32_t W = 64, H = 48, M = 80;
   struct Point {
     int32_t x, y;
-  } points[] = {{-30, -25}, {-5, 0}, {50, 30}, {0, 40}, {-100, 10}, {10, -100}, {63, 47}, {1000, 10}};
+  } points[] = {{-30, -25}, {-5, 0},    {50, 30}, {0, 40},
+                {-100, 10}, {10, -100}, {63, 47}, {1000, 10}};
   for (const Point& p : points) {
     TextCanvas small(W, H);
     DrawOn(small, font.get(), p.x, p.y, text);
@@ -352,14 +352,16 @@ TEST_F(TextTest, NoWriteOutsideTheTargetAtAnyPosition) {
     TextCanvas big(W + 2 * M, H + 2 * M);
     DrawOn(big, font.get(), p.x + M, p.y + M, text);
     for (int32_t y = 0; y < H; y++)
-      for (int32_t x = 0; x < W; x++) ASSERT_EQ(small.at(x, y), big.at(x + M, y + M)) << p.x << "," << p.y;
+      for (int32_t x = 0; x < W; x++)
+        ASSERT_EQ(small.at(x, y), big.at(x + M, y + M)) << p.x << "," << p.y;
   }
   TextCanvas rect(W, H);
   ScopedContext ctx;
   rect.Attach(ctx.get());
   Text_SelectFont(ctx.get(), font.get());
   Text_SetColor(ctx.get(), 0xFFFFFF);
-  Text_DrawInRect(ctx.get(), text.data(), int32_t(text.size()), -500, -20, 500, 500, TEXT_ALIGN_CENTER);
+  Text_DrawInRect(ctx.get(), text.data(), int32_t(text.size()), -500, -20, 500, 500,
+                  TEXT_ALIGN_CENTER);
   EXPECT_TRUE(rect.GuardsIntact());
   EXPECT_GT(rect.CountEqualTo(kWhite555), 0);
 }
@@ -370,16 +372,19 @@ TEST_F(TextTest, CodePagesMapBytesToTheirCharacters) {
     uint8_t byte;
     uint32_t unicode;
   } cases[] = {
-      {437, 0xB0, 0x2591}, {437, 0xDB, 0x2588}, {437, 0xC9, 0x2554}, {437, 0xE1, 0x00DF}, {437, 0x9E, 0x20A7},
-      {437, 0xFF, 0x00A0}, {437, 'A', 'A'},     {437, 0x0D, 0},      {437, 0x00, 0},      {437, 0x7F, 0},
-      {866, 0xE0, 0x0440}, {866, 0x80, 0x0410}, {866, 0xAF, 0x043F}, {866, 0xF1, 0x0451}, {866, 0xFC, 0x2116},
-      {866, 0xB0, 0x2591}, {850, 0x9B, 0x00F8}, {850, 0xD5, 0x0131}, {850, 0xB5, 0x00C1}, {852, 0xA5, 0x0105},
-      {852, 0x88, 0x0142}, {852, 0xE6, 0x0160}, {737, 0x80, 0x0391}, {737, 0x97, 0x03A9}, {737, 0xAA, 0x03C2},
-      {737, 0xE0, 0x03C9}, {857, 0x8D, 0x0131}, {857, 0x98, 0x0130}, {857, 0xA6, 0x011E}, {857, 0xD5, 0},
-      {775, 0x80, 0x0106}, {775, 0xEF, 0x2019}, {775, 0xD0, 0x0105}, {1252, 0xB0, 0x2591},  // unknown: 437
+      {437, 0xB0, 0x2591}, {437, 0xDB, 0x2588},  {437, 0xC9, 0x2554}, {437, 0xE1, 0x00DF},
+      {437, 0x9E, 0x20A7}, {437, 0xFF, 0x00A0},  {437, 'A', 'A'},     {437, 0x0D, 0},
+      {437, 0x00, 0},      {437, 0x7F, 0},       {866, 0xE0, 0x0440}, {866, 0x80, 0x0410},
+      {866, 0xAF, 0x043F}, {866, 0xF1, 0x0451},  {866, 0xFC, 0x2116}, {866, 0xB0, 0x2591},
+      {850, 0x9B, 0x00F8}, {850, 0xD5, 0x0131},  {850, 0xB5, 0x00C1}, {852, 0xA5, 0x0105},
+      {852, 0x88, 0x0142}, {852, 0xE6, 0x0160},  {737, 0x80, 0x0391}, {737, 0x97, 0x03A9},
+      {737, 0xAA, 0x03C2}, {737, 0xE0, 0x03C9},  {857, 0x8D, 0x0131}, {857, 0x98, 0x0130},
+      {857, 0xA6, 0x011E}, {857, 0xD5, 0},       {775, 0x80, 0x0106}, {775, 0xEF, 0x2019},
+      {775, 0xD0, 0x0105}, {1252, 0xB0, 0x2591},  // unknown: 437
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Text_ByteToUnicode(c.codePage, c.byte), c.unicode) << c.codePage << " byte " << int(c.byte);
+    EXPECT_EQ(Text_ByteToUnicode(c.codePage, c.byte), c.unicode)
+        << c.codePage << " byte " << int(c.byte);
 }
 
 TEST_F(TextTest, EveryCodePageIsAOneToOneTableOfPrintableCharacters) {
@@ -390,7 +395,8 @@ TEST_F(TextTest, EveryCodePageIsAOneToOneTableOfPrintableCharacters) {
       uint32_t u = Text_ByteToUnicode(cp, uint8_t(b));
       if (u == 0) continue;
       EXPECT_GE(u, 0xA0u) << cp << " byte " << b;
-      for (uint32_t s : seen) EXPECT_NE(s, u) << cp << " byte " << b << " repeats U+" << std::hex << u;
+      for (uint32_t s : seen)
+        EXPECT_NE(s, u) << cp << " byte " << b << " repeats U+" << std::hex << u;
       seen.push_back(u);
     }
     EXPECT_GE(seen.size(), 125u) << cp;
@@ -441,13 +447,34 @@ TEST_F(TextTest, LocalesGiveTheirOemCodePage) {
     const char* locale;
     int32_t codePage;
   } cases[] = {
-      {"en_US.UTF-8", 437}, {"en_GB.UTF-8", 850}, {"en_IE", 850},      {"en", 437},
-      {"C", 437},           {"POSIX", 437},       {"C.UTF-8", 437},    {"", 437},
-      {"de_DE.UTF-8", 850}, {"fr_CA", 850},       {"pt_BR.utf8", 850}, {"sv_SE@euro", 850},
-      {"cs_CZ.UTF-8", 852}, {"pl_PL", 852},       {"hu_HU", 852},      {"sr_RS@latin", 852},
-      {"ru_RU.KOI8-R", 866}, {"uk_UA.UTF-8", 866}, {"bg_BG", 866},     {"sr_RS", 866},
-      {"el_GR.UTF-8", 737}, {"tr_TR.UTF-8", 857}, {"lt_LT", 775},      {"lv_LV.UTF-8", 775},
-      {"et_EE", 775},       {"ja_JP.UTF-8", 437}, {"zh_CN", 437},      {"english", 437},
+      {"en_US.UTF-8", 437},
+      {"en_GB.UTF-8", 850},
+      {"en_IE", 850},
+      {"en", 437},
+      {"C", 437},
+      {"POSIX", 437},
+      {"C.UTF-8", 437},
+      {"", 437},
+      {"de_DE.UTF-8", 850},
+      {"fr_CA", 850},
+      {"pt_BR.utf8", 850},
+      {"sv_SE@euro", 850},
+      {"cs_CZ.UTF-8", 852},
+      {"pl_PL", 852},
+      {"hu_HU", 852},
+      {"sr_RS@latin", 852},
+      {"ru_RU.KOI8-R", 866},
+      {"uk_UA.UTF-8", 866},
+      {"bg_BG", 866},
+      {"sr_RS", 866},
+      {"el_GR.UTF-8", 737},
+      {"tr_TR.UTF-8", 857},
+      {"lt_LT", 775},
+      {"lv_LV.UTF-8", 775},
+      {"et_EE", 775},
+      {"ja_JP.UTF-8", 437},
+      {"zh_CN", 437},
+      {"english", 437},
   };
   for (const Case& c : cases) EXPECT_EQ(Text_CodePageForLocale(c.locale), c.codePage) << c.locale;
   EXPECT_EQ(Text_CodePageForLocale(nullptr), 437);

@@ -6,11 +6,11 @@
 // The format follows FILE's extension: ".xm" or ".it".
 #include "modwriter/module_writer.h"
 
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include <png.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -44,8 +44,9 @@ struct Page {
 };
 
 // Draws text with a font made for it; returns the x after it.
-int32_t Draw(Page& page, int32_t x, int32_t y, const std::string& text, int32_t height, int32_t width,
-             int32_t weight, int32_t italic, int32_t underline, const char* face, uint32_t colorref) {
+int32_t Draw(Page& page, int32_t x, int32_t y, const std::string& text, int32_t height,
+             int32_t width, int32_t weight, int32_t italic, int32_t underline, const char* face,
+             uint32_t colorref) {
   TextFont* font = Text_CreateFont(height, width, weight, italic, underline, face);
   if (!font) return x;
   Text_SelectFont(page.context, font);
@@ -75,7 +76,8 @@ std::string Describe(TextFont* font) {
 
 const char kSample[] = "The quick brown fox jumps over the lazy dog. 0123456789 &<>#*";
 // Letters of code page 437 beyond ASCII: accented Latin, shades and boxes.
-const char kSample437[] = "\x80\x81\x82\x83\x84\x8E\x99\x9A\xA4\xA5\xE1 \xB0\xB1\xB2\xDB \xC9\xCD\xBB\xC8\xCD\xBC";
+const char kSample437[] =
+    "\x80\x81\x82\x83\x84\x8E\x99\x9A\xA4\xA5\xE1 \xB0\xB1\xB2\xDB \xC9\xCD\xBB\xC8\xCD\xBC";
 
 void Styles(Page& page) {
   Heading(page, "FTPE styles at FTSZ 8, 16 (default face, then Arial and Times New Roman)");
@@ -90,8 +92,8 @@ void Styles(Page& page) {
       TextFont* font = Text_CreateFont(16, 8, s.weight, s.italic, s.underline, face);
       std::string label = Describe(font);
       Text_DeleteFont(font);
-      int32_t x = Draw(page, 60, page.y, std::string(kSample) + " " + kSample437, 16, 8, s.weight, s.italic,
-                       s.underline, face, 0xFFFFFF);
+      int32_t x = Draw(page, 60, page.y, std::string(kSample) + " " + kSample437, 16, 8, s.weight,
+                       s.italic, s.underline, face, 0xFFFFFF);
       Draw(page, std::max(x + 16, 1060), page.y, label, 16, 0, 400, 0, 0, "Arial", 0x80FF80);
       page.y += 18;
     }
@@ -103,26 +105,30 @@ void Sizes(Page& page) {
   Heading(page, "FTSZ width, height (default face bold italic, the documents' start, and Arial)");
   struct Size {
     int32_t width, height;
-  } sizes[] = {{4, 8}, {5, 10}, {6, 12}, {7, 14}, {8, 16}, {10, 20}, {12, 24}, {0, 24}, {16, 32}, {20, 40}};
+  } sizes[] = {{4, 8},   {5, 10},  {6, 12}, {7, 14},  {8, 16},
+               {10, 20}, {12, 24}, {0, 24}, {16, 32}, {20, 40}};
   for (const Size& s : sizes) {
     char label[32];
     std::snprintf(label, sizeof label, "%i, %i", s.width, s.height);
     Draw(page, 10, page.y, label, 16, 8, 400, 0, 0, "", 0xC0C0C0);
-    int32_t x = Draw(page, 90, page.y, "Tavrik reads \x84\x94\x81 \xB0\xDB", s.height, s.width, 700, 1, 0, "",
-                     0xFFFFFF);
-    Draw(page, x + 30, page.y, "Arial at the same size", s.height, s.width, 400, 0, 0, "Arial", 0xFFD0A0);
+    int32_t x = Draw(page, 90, page.y, "Tavrik reads \x84\x94\x81 \xB0\xDB", s.height, s.width, 700,
+                     1, 0, "", 0xFFFFFF);
+    Draw(page, x + 30, page.y, "Arial at the same size", s.height, s.width, 400, 0, 0, "Arial",
+         0xFFD0A0);
     page.y += std::max(s.height, 16) + 4;
   }
 }
 
 void Faces(Page& page) {
   Heading(page, "Face names (FTNM) at FTSZ 0, 18: regular and bold italic, and the face chosen");
-  const char* faces[] = {"Arial", "Times New Roman", "Courier New", "Verdana", "Tahoma", "Comic Sans MS",
-                         "Georgia", "Trebuchet MS", "Impact", "Lucida Console", "MS Sans Serif",
-                         "Arial Narrow", "Terminal", "NoSuchFace", ""};
+  const char* faces[] = {
+      "Arial",         "Times New Roman", "Courier New",  "Verdana",    "Tahoma",
+      "Comic Sans MS", "Georgia",         "Trebuchet MS", "Impact",     "Lucida Console",
+      "MS Sans Serif", "Arial Narrow",    "Terminal",     "NoSuchFace", ""};
   for (const char* face : faces) {
     Draw(page, 10, page.y, face[0] ? face : "(empty)", 16, 0, 400, 0, 0, "Arial", 0xC0C0C0);
-    int32_t x = Draw(page, 180, page.y, "Pack my box with five dozen jugs", 18, 0, 400, 0, 0, face, 0xFFFFFF);
+    int32_t x = Draw(page, 180, page.y, "Pack my box with five dozen jugs", 18, 0, 400, 0, 0, face,
+                     0xFFFFFF);
     x = Draw(page, x + 16, page.y, "Pack my box", 18, 0, 700, 1, 0, face, 0xFFFFFF);
     TextFont* regular = Text_CreateFont(18, 0, 400, 0, 0, face);
     TextFont* boldItalic = Text_CreateFont(18, 0, 700, 1, 0, face);
@@ -138,25 +144,29 @@ void BitmapSection(Page& page, BitmapFont* font, const std::string& source) {
   Heading(page, "Bitmap font (" + source + "): the 256 glyphs, text and filled text");
   int32_t top = page.y;
   for (int ch = 0; ch < 256; ch++)
-    BitmapFont_DrawChar(font, page.picture(), uint8_t(ch), 0x7FFF, 10 + (ch % 32) * 12, top + (ch / 32) * 18);
+    BitmapFont_DrawChar(font, page.picture(), uint8_t(ch), 0x7FFF, 10 + (ch % 32) * 12,
+                        top + (ch / 32) * 18);
   page.y = top + 8 * 18 + 6;
-  BitmapFont_DrawText(font, page.picture(), "BitmapFont_DrawText: Tavrik 2, four glyphs a pass.", 0x03FF, 10,
-                      page.y);
+  BitmapFont_DrawText(font, page.picture(), "BitmapFont_DrawText: Tavrik 2, four glyphs a pass.",
+                      0x03FF, 10, page.y);
   page.y += 20;
-  BitmapFont_DrawTextFilled(font, page.picture(), "BitmapFont_DrawTextFilled: a link under the pointer", 0x7C00,
-                            10, page.y);
+  BitmapFont_DrawTextFilled(font, page.picture(),
+                            "BitmapFont_DrawTextFilled: a link under the pointer", 0x7C00, 10,
+                            page.y);
   page.y += 22;
 }
 
 void CodePageTables(Page& page) {
-  Heading(page, "The 256 bytes of the default face (FTSZ 8, 16, NORM) in code pages 437, 852 and 866");
+  Heading(page,
+          "The 256 bytes of the default face (FTSZ 8, 16, NORM) in code pages 437, 852 and 866");
   int32_t top = page.y;
   int32_t left = 10;
   for (int32_t cp : {437, 852, 866}) {
     Text_SetCodePage(cp);
     TextFont* font = Text_CreateFont(16, 8, 400, 0, 0, "");
     char title[48];
-    std::snprintf(title, sizeof title, "code page %i (%i missing)", cp, Text_CountMissingGlyphs(font));
+    std::snprintf(title, sizeof title, "code page %i (%i missing)", cp,
+                  Text_CountMissingGlyphs(font));
     Draw(page, left + 24, top, title, 16, 0, 700, 0, 0, "Arial", 0xFFFFFF);
     Text_SelectFont(page.context, font);
     for (int b = 0; b < 256; b++) {
@@ -223,7 +233,8 @@ bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* sourc
     scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     std::string error;
-    if (!ResPack_Write((scratch / "tavrik.rs").string(), {{"DATA/font1.fnt", RasteriseFnt()}}, &error)) {
+    if (!ResPack_Write((scratch / "tavrik.rs").string(), {{"DATA/font1.fnt", RasteriseFnt()}},
+                       &error)) {
       std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
       return false;
     }
@@ -236,7 +247,8 @@ bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* sourc
   return true;
 }
 
-bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width, int32_t height) {
+bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width,
+              int32_t height) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -247,8 +259,8 @@ bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int3
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> row(size_t(width) * 3);
   for (int32_t y = 0; y < height; y++) {
@@ -289,7 +301,8 @@ int main(int argc, char** argv) {
 
   Page page;
   char line[160];
-  std::snprintf(line, sizeof line, "Tavrik text specimen: OEM code page %i from the locale, no antialiasing",
+  std::snprintf(line, sizeof line,
+                "Tavrik text specimen: OEM code page %i from the locale, no antialiasing",
                 Text_CodePage());
   Draw(page, 10, page.y, line, 16, 8, 700, 1, 0, "", 0xFFFFFF);
   page.y += 20;

@@ -27,9 +27,9 @@ struct TextRun {
   uint8_t red;
   uint8_t green;
   uint8_t blue;
-  TextFont* font;     // null: the bitmap font
-  char* target;       // the link target when selected, else null; shared
-  int32_t length;     // bytes of text up to its first zero byte
+  TextFont* font;  // null: the bitmap font
+  char* target;    // the link target when selected, else null; shared
+  int32_t length;  // bytes of text up to its first zero byte
   // Drawing caches of row drawing, zero until it fills them.
   int32_t halfWidth;
   int32_t extentCached;
@@ -39,7 +39,7 @@ struct TextRun {
 // One placed picture. The list always ends with an empty entry: an entry
 // holds a picture exactly when its next is not null.
 struct IconEntry {
-  int32_t x;           // top-left corner, document pixels
+  int32_t x;  // top-left corner, document pixels
   int32_t y;
   int32_t lineHeight;  // height of the font in use at the tag
   char* picture;       // 128-byte buffer
@@ -58,10 +58,10 @@ struct Document {
   char name[kDocumentNameSize];  // the file it was parsed from
   TextRun* runs;                 // document order; owned
   uint32_t runCount;
-  int32_t lineCount;             // line feeds, the two appended ones included
-  int32_t topRow;                // index of the first row shown
-  IconEntry* icons;              // owned list
-  uint8_t* text;                 // the loaded bytes, two line feeds appended; owned
+  int32_t lineCount;  // line feeds, the two appended ones included
+  int32_t topRow;     // index of the first row shown
+  IconEntry* icons;   // owned list
+  uint8_t* text;      // the loaded bytes, two line feeds appended; owned
   int32_t textLength;
 
   // What the document owns besides: the fonts made while parsing it (never

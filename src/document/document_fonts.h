@@ -2,8 +2,8 @@
 // parameters is made once per document and measured once; a later tag that
 // asks for the same parameters gets the same font and width table back, so
 // a document that switches between a few styles thousands of times still
-// makes a few fonts (and measures each style once per run). Every font made is recorded in the document, which
-// deletes each once.
+// makes a few fonts (and measures each style once per run). Every font made is recorded in the
+// document, which deletes each once.
 #pragma once
 
 #include <cstdint>

@@ -30,11 +30,11 @@ struct ParseState {
   const int32_t* widths;  // advances of the font in use when it is a text font
   char* target;           // of the open link, or null
   bool justified;
-  int64_t penX, penY;     // wide, so that no sum of widths or heights overflows
+  int64_t penX, penY;  // wide, so that no sum of widths or heights overflows
 
   int32_t runCapacity;
-  char* nextRunText;      // free space in doc->runText
-  IconEntry* lastIcon;    // the empty entry at the end of the list
+  char* nextRunText;    // free space in doc->runText
+  IconEntry* lastIcon;  // the empty entry at the end of the list
   DocFontTable fonts;
 };
 

@@ -27,8 +27,8 @@ bool Fits(const Picture& target, int64_t x, int64_t y, int64_t w, int64_t h) {
   return x + w <= target.width && y + h <= target.height;
 }
 
-void DrawGlyph(BitmapFont* font, const Picture& target, uint8_t ch, uint16_t color, int32_t x, int32_t y,
-               bool filled) {
+void DrawGlyph(BitmapFont* font, const Picture& target, uint8_t ch, uint16_t color, int32_t x,
+               int32_t y, bool filled) {
   if (!font->loaded) return;
   if (!Fits(target, x, y, font->width, font->height)) return;
   const uint32_t* rows = font->glyphRows[ch];
@@ -88,17 +88,18 @@ BitmapFont* BitmapFont_Free(BitmapFont* font) {
   return font;
 }
 
-void BitmapFont_DrawChar(BitmapFont* font, Picture target, uint8_t ch, uint16_t color, int32_t x, int32_t y) {
+void BitmapFont_DrawChar(BitmapFont* font, Picture target, uint8_t ch, uint16_t color, int32_t x,
+                         int32_t y) {
   DrawGlyph(font, target, ch, color, x, y, false);
 }
 
-void BitmapFont_DrawCharFilled(BitmapFont* font, Picture target, uint8_t ch, uint16_t color, int32_t x,
-                               int32_t y) {
+void BitmapFont_DrawCharFilled(BitmapFont* font, Picture target, uint8_t ch, uint16_t color,
+                               int32_t x, int32_t y) {
   DrawGlyph(font, target, ch, color, x, y, true);
 }
 
-void BitmapFont_DrawChars4(BitmapFont* font, Picture target, const char* text, uint16_t color, int32_t x,
-                           int32_t y) {
+void BitmapFont_DrawChars4(BitmapFont* font, Picture target, const char* text, uint16_t color,
+                           int32_t x, int32_t y) {
   if (!font->loaded) return;
   if (!Fits(target, x, y, int64_t(font->width) * 4, font->height)) return;
   const uint32_t* r0 = font->glyphRows[static_cast<uint8_t>(text[0])];
@@ -117,8 +118,8 @@ void BitmapFont_DrawChars4(BitmapFont* font, Picture target, const char* text, u
   }
 }
 
-void BitmapFont_DrawText(BitmapFont* font, Picture target, const char* text, uint16_t color, int32_t x,
-                         int32_t y) {
+void BitmapFont_DrawText(BitmapFont* font, Picture target, const char* text, uint16_t color,
+                         int32_t x, int32_t y) {
   int32_t n = 0;
   while (text[n]) n++;
   const char* p = text;
@@ -138,8 +139,8 @@ void BitmapFont_DrawText(BitmapFont* font, Picture target, const char* text, uin
   }
 }
 
-void BitmapFont_DrawTextFilled(BitmapFont* font, Picture target, const char* text, uint16_t color, int32_t x,
-                               int32_t y) {
+void BitmapFont_DrawTextFilled(BitmapFont* font, Picture target, const char* text, uint16_t color,
+                               int32_t x, int32_t y) {
   for (const char* p = text; *p; p++) {
     BitmapFont_DrawCharFilled(font, target, static_cast<uint8_t>(*p), color, x, y);
     x += font->width;

@@ -44,18 +44,19 @@ BitmapFont* BitmapFont_Free(BitmapFont* font);
 // above the target. Nothing is drawn while the font is not loaded.
 
 // One glyph; other pixels of the cell untouched.
-void BitmapFont_DrawChar(BitmapFont* font, Picture target, uint8_t ch, uint16_t color, int32_t x, int32_t y);
+void BitmapFont_DrawChar(BitmapFont* font, Picture target, uint8_t ch, uint16_t color, int32_t x,
+                         int32_t y);
 // One glyph on a filled cell: the other pixels of the cell become 0xFF00.
-void BitmapFont_DrawCharFilled(BitmapFont* font, Picture target, uint8_t ch, uint16_t color, int32_t x,
-                               int32_t y);
+void BitmapFont_DrawCharFilled(BitmapFont* font, Picture target, uint8_t ch, uint16_t color,
+                               int32_t x, int32_t y);
 // The first four bytes of text side by side in one pass over 16 rows (the
 // height of the reader's font; a shorter font gives its own rows only).
-void BitmapFont_DrawChars4(BitmapFont* font, Picture target, const char* text, uint16_t color, int32_t x,
-                           int32_t y);
+void BitmapFont_DrawChars4(BitmapFont* font, Picture target, const char* text, uint16_t color,
+                           int32_t x, int32_t y);
 // A zero-terminated string, four glyphs at a time, the rest one by one; the
 // pen advances by the width after every glyph, drawn or not.
-void BitmapFont_DrawText(BitmapFont* font, Picture target, const char* text, uint16_t color, int32_t x,
-                         int32_t y);
+void BitmapFont_DrawText(BitmapFont* font, Picture target, const char* text, uint16_t color,
+                         int32_t x, int32_t y);
 // A zero-terminated string, glyph by glyph on filled cells.
-void BitmapFont_DrawTextFilled(BitmapFont* font, Picture target, const char* text, uint16_t color, int32_t x,
-                               int32_t y);
+void BitmapFont_DrawTextFilled(BitmapFont* font, Picture target, const char* text, uint16_t color,
+                               int32_t x, int32_t y);

@@ -24,16 +24,16 @@ constexpr BassDword BASS_MUSIC_LOOP = 4;  // play the module in a loop
 
 // Error codes that BASS_ErrorGetCode gives.
 constexpr int BASS_OK = 0;
-constexpr int BASS_ERROR_INIT = 8;      // the output was not opened
-constexpr int BASS_ERROR_HANDLE = 5;    // not a valid module handle
-constexpr int BASS_ERROR_FILEOPEN = 2;  // the module file cannot be read
-constexpr int BASS_ERROR_FORMAT = 6;    // not a module the library can play
-constexpr int BASS_ERROR_CDTRACK = 13;  // the track cannot be played, or is beyond the last
-constexpr int BASS_ERROR_NOTAUDIO = 17; // the track is not an audio track
-constexpr int BASS_ERROR_NOCD = 12;     // no disc in the drive
-constexpr int BASS_ERROR_ALREADY = 14;  // the output is already open
-constexpr int BASS_ERROR_ILLPARAM = 20; // an argument is out of its range
-constexpr int BASS_ERROR_DEVICE = 23;   // no such device, or it cannot be opened
+constexpr int BASS_ERROR_INIT = 8;       // the output was not opened
+constexpr int BASS_ERROR_HANDLE = 5;     // not a valid module handle
+constexpr int BASS_ERROR_FILEOPEN = 2;   // the module file cannot be read
+constexpr int BASS_ERROR_FORMAT = 6;     // not a module the library can play
+constexpr int BASS_ERROR_CDTRACK = 13;   // the track cannot be played, or is beyond the last
+constexpr int BASS_ERROR_NOTAUDIO = 17;  // the track is not an audio track
+constexpr int BASS_ERROR_NOCD = 12;      // no disc in the drive
+constexpr int BASS_ERROR_ALREADY = 14;   // the output is already open
+constexpr int BASS_ERROR_ILLPARAM = 20;  // an argument is out of its range
+constexpr int BASS_ERROR_DEVICE = 23;    // no such device, or it cannot be opened
 constexpr int BASS_ERROR_UNKNOWN = -1;
 
 // The library's version; BASS_VERSION_08 is the only one the reader accepts.
@@ -86,8 +86,8 @@ BassBool BASS_CDInDrive();
 
 // Starts track (0 is the first) without or with looping, in place of the
 // track that plays; wait non-zero blocks until playback has started. CD audio
-// plays whether or not BASS_Init was called (the output is opened for it). Non-zero on success; on failure
-// BASS_ErrorGetCode gives BASS_ERROR_CDTRACK (also beyond the last track) or
+// plays whether or not BASS_Init was called (the output is opened for it). Non-zero on success; on
+// failure BASS_ErrorGetCode gives BASS_ERROR_CDTRACK (also beyond the last track) or
 // BASS_ERROR_NOTAUDIO.
 BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait);
 

@@ -1,7 +1,7 @@
 // The recording sound library: no sound, every call written down, every
 // result taken from the test's settings.
-#include "platform/bass.h"
 #include "platform/bass_memory.h"
+#include "platform/bass.h"
 
 #include <mutex>
 
@@ -61,8 +61,8 @@ BassDword BASS_GetVersion() {
 
 BassBool BASS_Init(int device, BassDword freq, BassDword flags, void* window) {
   std::lock_guard<std::recursive_mutex> g(F().lock);
-  Record("BASS_Init(" + N(device) + "," + N(freq) + "," + N(flags) + "," +
-         (window ? "wnd" : "0") + ")");
+  Record("BASS_Init(" + N(device) + "," + N(freq) + "," + N(flags) + "," + (window ? "wnd" : "0") +
+         ")");
   t_error = F().settings.initSucceeds ? BASS_OK : BASS_ERROR_INIT;
   return F().settings.initSucceeds ? 1 : 0;
 }
@@ -84,8 +84,8 @@ HMUSIC BASS_MusicLoad(BassBool mem, const void* file, BassDword offset, BassDwor
                       BassDword flags) {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   std::string name = (!mem && file) ? static_cast<const char*>(file) : "";
-  Record("BASS_MusicLoad(" + N(mem) + ",\"" + name + "\"," + N(offset) + "," + N(length) +
-         "," + N(flags) + ")");
+  Record("BASS_MusicLoad(" + N(mem) + ",\"" + name + "\"," + N(offset) + "," + N(length) + "," +
+         N(flags) + ")");
   if (mem || F().settings.unloadable.count(name)) {
     t_error = BASS_ERROR_FILEOPEN;
     return 0;

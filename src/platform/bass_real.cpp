@@ -187,8 +187,7 @@ BassBool BASS_Init(int device, BassDword freq, BassDword flags, void* /*window: 
   std::lock_guard<std::recursive_mutex> g(L().lock);
   Output& out = L().out;
   if (out.initialised) return Fail(BASS_ERROR_ALREADY, 0);
-  if (device == 0 || device < -1 || freq < 4000 || freq > 192000)
-    return Fail(BASS_ERROR_DEVICE, 0);
+  if (device == 0 || device < -1 || freq < 4000 || freq > 192000) return Fail(BASS_ERROR_DEVICE, 0);
   // An output opened only for the CD gives way to the one asked for; the
   // track goes on in the new output.
   std::shared_ptr<CdSource> cd;

@@ -1,6 +1,6 @@
 // The recording tray: no drive, every command written down.
-#include "platform/cdtray.h"
 #include "platform/cdtray_memory.h"
+#include "platform/cdtray.h"
 
 #include <mutex>
 

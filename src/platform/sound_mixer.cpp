@@ -80,7 +80,8 @@ openmpt_module* SoundModule::Replace(openmpt_module* fresh) {
 // --- CdRingSource --------------------------------------------------------------
 
 CdRingSource::CdRingSource(size_t capacityFrames)
-    : ring_(std::max<size_t>(capacityFrames, 1) * 2), capacity_(std::max<size_t>(capacityFrames, 1)) {}
+    : ring_(std::max<size_t>(capacityFrames, 1) * 2),
+      capacity_(std::max<size_t>(capacityFrames, 1)) {}
 
 size_t CdRingSource::Read(int16_t* out, size_t count, bool* ended) {
   std::lock_guard<std::mutex> g(lock_);

@@ -134,9 +134,9 @@ class SoundMixer {
   std::mutex lock_;
   std::map<uint32_t, Entry> modules_;
   std::shared_ptr<CdSource> cd_;
-  float gain_ = 1.0f;        // wanted
-  float appliedGain_ = 1.0f; // reached at the end of the last buffer
-  bool mixed_ = false;       // a buffer was mixed: later changes glide
+  float gain_ = 1.0f;         // wanted
+  float appliedGain_ = 1.0f;  // reached at the end of the last buffer
+  bool mixed_ = false;        // a buffer was mixed: later changes glide
   std::vector<float> acc_, render_;
   std::vector<int16_t> cdFrames_;
   // Linear resampling of the CD stream to the output frequency.

@@ -1,7 +1,7 @@
 // The in-memory system service: a virtual clock, a tracked heap, recorded
 // message boxes and addresses, and a process exit that can be caught.
-#include "platform/system.h"
 #include "platform/system_memory.h"
+#include "platform/system.h"
 
 #include <cstdio>
 #include <cstdlib>

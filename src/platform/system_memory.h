@@ -22,9 +22,9 @@ struct SysMessageBoxRecord {
 // Forgets the recorded boxes and addresses and sets the clock back to 0.
 void SysMemory_Reset();
 
-uint32_t SysMemory_Now();                 // the clock, without moving it
+uint32_t SysMemory_Now();  // the clock, without moving it
 void SysMemory_SetNow(uint32_t ms);
-uint64_t SysMemory_TotalSlept();          // milliseconds slept since the reset
+uint64_t SysMemory_TotalSlept();  // milliseconds slept since the reset
 
 std::vector<SysMessageBoxRecord> SysMemory_MessageBoxes();
 // Called while a box is "up", after it was recorded: stands for whatever the

@@ -95,8 +95,8 @@ double AverageAsciiAdvance(FT_Face face) {
 // The hinted advances of printable ASCII at a horizontal size, on average.
 double HintedAsciiAverage(TextFont* font, double xPpem, double yPpem) {
   FT_Face face = font->face;
-  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(xPpem * 64)), FT_F26Dot6(std::lround(yPpem * 64)), 72,
-                       72) != 0)
+  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(xPpem * 64)),
+                       FT_F26Dot6(std::lround(yPpem * 64)), 72, 72) != 0)
     return -1;
   double sum = 0;
   int count = 0;
@@ -117,7 +117,8 @@ double FitWidth(TextFont* font, double xPpem, double yPpem, int32_t width) {
   using Key = std::tuple<std::string, int, long, int32_t, bool>;
   static std::mutex lock;
   static std::map<Key, double> fitted;
-  Key key{font->choice.file, font->choice.index, std::lround(yPpem * 64), width, font->emboldenSynth};
+  Key key{font->choice.file, font->choice.index, std::lround(yPpem * 64), width,
+          font->emboldenSynth};
   {
     std::lock_guard<std::mutex> guard(lock);
     auto found = fitted.find(key);
@@ -169,8 +170,8 @@ bool SizeFace(TextFont* font, int32_t height, int32_t width) {
   if (yPpem < 1) yPpem = 1;
   if (xPpem < 1) xPpem = 1;
   if (width != 0) xPpem = FitWidth(font, xPpem, yPpem, std::abs(width));
-  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(xPpem * 64)), FT_F26Dot6(std::lround(yPpem * 64)), 72,
-                       72) != 0)
+  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(xPpem * 64)),
+                       FT_F26Dot6(std::lround(yPpem * 64)), 72, 72) != 0)
     return false;
   // Underline from the face's own position and thickness, kept inside the cell.
   double yScale = yPpem / upem;
@@ -223,7 +224,8 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
   int extraColumn = font->emboldenSynth ? 1 : 0;
   g.advance = int32_t((slot->advance.x + 32) >> 6) + extraColumn;
   g.advanceReady = true;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+    return;
   const FT_Bitmap& bitmap = slot->bitmap;
   int w = int(bitmap.width) + extraColumn;
   bool any = false;
@@ -235,7 +237,9 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
     if (dy < -font->ascent || dy >= font->cellHeight - font->ascent) continue;
     int x = 0;
     while (x < w) {
-      auto ink = [&](int c) { return InkAt(bitmap, c, y) || (extraColumn && InkAt(bitmap, c - 1, y)); };
+      auto ink = [&](int c) {
+        return InkAt(bitmap, c, y) || (extraColumn && InkAt(bitmap, c - 1, y));
+      };
       if (!ink(x)) {
         x++;
         continue;
@@ -305,7 +309,8 @@ int64_t ExtentOf(const TextContext* c, const char* text, int32_t length) {
 
 // Draws the bytes with the cell's top-left at (x, y), inside clip (already
 // within the target).
-void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int32_t length, Box clip) {
+void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int32_t length,
+               Box clip) {
   TextFont* font = c->font;
   if (!font || !c->pixels || !text || length <= 0) return;
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
@@ -341,9 +346,10 @@ Box TargetBox(const TextContext* c) { return {0, 0, c->width, c->height}; }
 
 }  // namespace
 
-TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t italic, int32_t underline,
-                          const char* face) {
-  if (height < -kMaxCell || height > kMaxCell || width < -kMaxCell || width > kMaxCell) return nullptr;
+TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t italic,
+                          int32_t underline, const char* face) {
+  if (height < -kMaxCell || height > kMaxCell || width < -kMaxCell || width > kMaxCell)
+    return nullptr;
   if (weight <= 0) weight = 400;  // GDI's "don't care"
   auto* font = new (std::nothrow) TextFont;
   if (!font) return nullptr;
@@ -366,7 +372,8 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
   // fontconfig reports the weight and slant it was asked for when it expects
   // the renderer to synthesize them, so the face itself says what it is.
   TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-  font->choice.faceIsBold = (font->face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->usWeightClass >= 600);
+  font->choice.faceIsBold =
+      (font->face->style_flags & FT_STYLE_FLAG_BOLD) || (os2 && os2->usWeightClass >= 600);
   font->choice.faceIsItalic = (font->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   font->emboldenSynth = weight >= 600 && !font->choice.faceIsBold;
   font->obliqueSynth = italic != 0 && !font->choice.faceIsItalic;
@@ -378,7 +385,8 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
   }
   FT_UInt space = FT_Get_Char_Index(font->face, ' ');
   if (space && FT_Load_Glyph(font->face, space, FT_LOAD_TARGET_MONO) == 0)
-    font->spaceAdvance = int32_t((font->face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
+    font->spaceAdvance =
+        int32_t((font->face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
   return font;
 }
 
@@ -435,7 +443,8 @@ void Text_GetCharWidths(TextContext* context, int32_t first, int32_t last, int32
   }
 }
 
-void Text_GetExtent(TextContext* context, const char* text, int32_t length, int32_t* cx, int32_t* cy) {
+void Text_GetExtent(TextContext* context, const char* text, int32_t length, int32_t* cx,
+                    int32_t* cy) {
   int64_t w = 0, h = 0;
   if (context && context->font) {
     h = context->font->cellHeight;
@@ -450,8 +459,8 @@ void Text_Out(TextContext* context, int32_t x, int32_t y, const char* text, int3
   DrawBytes(context, x, y, text, length, TargetBox(context));
 }
 
-void Text_DrawInRect(TextContext* context, const char* text, int32_t length, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom, TextAlign align) {
+void Text_DrawInRect(TextContext* context, const char* text, int32_t length, int32_t left,
+                     int32_t top, int32_t right, int32_t bottom, TextAlign align) {
   if (!context || !context->font || !text || length <= 0) return;
   Box box = TargetBox(context);
   Box clip{std::max<int64_t>(left, box.left), std::max<int64_t>(top, box.top),

@@ -9,6 +9,8 @@
 #include <cstring>
 
 namespace {
+// The tables are laid out sixteen bytes to two lines, as code page charts are.
+// clang-format off
 
 // 0xB0-0xDF of code page 437: shades, box drawing and blocks. Code pages
 // 866 and 737 carry the same block unchanged.
@@ -184,6 +186,7 @@ std::atomic<int32_t>& ForcedCodePage() {
   return forced;
 }
 
+// clang-format on
 }  // namespace
 
 uint32_t Text_ByteToUnicode(int32_t codePage, uint8_t byte) {

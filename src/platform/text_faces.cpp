@@ -29,24 +29,36 @@ struct Alias {
 // on a system without them. Metric twins come first where they exist. The
 // real face, when installed, still wins: it is asked for before the alias.
 const Alias kAliases[] = {
-    {"Terminal", kDefaultFamily},           {"Fixedsys", kDefaultFamily},
-    {"System", "DejaVu Sans"},              {"Courier", "Liberation Mono"},
-    {"Courier New", "Liberation Mono"},     {"Lucida Console", "Liberation Mono"},
-    {"Arial", "Liberation Sans"},           {"Helvetica", "Liberation Sans"},
-    {"MS Sans Serif", "Liberation Sans"},   {"Arial Narrow", "Liberation Sans Narrow"},
-    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
-    {"MS Serif", "Liberation Serif"},       {"Georgia", "DejaVu Serif"},
-    {"Book Antiqua", "Liberation Serif"},   {"Garamond", "Liberation Serif"},
-    {"Verdana", "DejaVu Sans"},             {"Tahoma", "DejaVu Sans"},
-    {"Trebuchet MS", "DejaVu Sans"},        {"Comic Sans MS", "DejaVu Sans"},
-    {"Impact", "DejaVu Sans Condensed"},    {"Century Gothic", "DejaVu Sans"},
+    {"Terminal", kDefaultFamily},
+    {"Fixedsys", kDefaultFamily},
+    {"System", "DejaVu Sans"},
+    {"Courier", "Liberation Mono"},
+    {"Courier New", "Liberation Mono"},
+    {"Lucida Console", "Liberation Mono"},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"MS Serif", "Liberation Serif"},
+    {"Georgia", "DejaVu Serif"},
+    {"Book Antiqua", "Liberation Serif"},
+    {"Garamond", "Liberation Serif"},
+    {"Verdana", "DejaVu Sans"},
+    {"Tahoma", "DejaVu Sans"},
+    {"Trebuchet MS", "DejaVu Sans"},
+    {"Comic Sans MS", "DejaVu Sans"},
+    {"Impact", "DejaVu Sans Condensed"},
+    {"Century Gothic", "DejaVu Sans"},
 };
 
 bool SameName(const std::string& a, const char* b) {
   // Windows face names compare without regard to letter case.
   size_t i = 0;
   for (; i < a.size() && b[i]; i++)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return i == a.size() && b[i] == 0;
 }
@@ -63,7 +75,8 @@ std::string CleanName(const char* name) {
 
 std::string GetString(FcPattern* p, const char* object) {
   FcChar8* s = nullptr;
-  return FcPatternGetString(p, object, 0, &s) == FcResultMatch && s ? reinterpret_cast<char*>(s) : "";
+  return FcPatternGetString(p, object, 0, &s) == FcResultMatch && s ? reinterpret_cast<char*>(s)
+                                                                    : "";
 }
 
 bool Match(const std::string& name, int32_t weight, bool italic, TextFaceChoice* out) {
@@ -129,7 +142,8 @@ bool TextFaces_Choose(const char* name, int32_t weight, bool italic, TextFaceCho
   std::lock_guard<std::mutex> guard(TextFaces_Lock());
   static std::map<std::tuple<std::string, bool, bool>, TextFaceChoice> chosen;
   std::string key;
-  for (char c : clean) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  for (char c : clean)
+    key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   auto found = chosen.find({key, bold, italic});
   if (found != chosen.end()) {
     *choice = found->second;
@@ -152,7 +166,8 @@ std::shared_ptr<const std::vector<uint8_t>> TextFaces_FileBytes(const std::strin
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   uint8_t chunk[65536];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes->insert(bytes->end(), chunk, chunk + n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok || bytes->empty()) return nullptr;

@@ -11,10 +11,10 @@
 #include "resources/archive_scan.h"
 #include "shell/fatal.h"
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +38,7 @@ struct ArchiveIdentity {
 struct ArchiveIndex {
   bool built = false;
   ArchiveIdentity identity;
-  std::vector<ArchiveEntry> entries;                // archive order
+  std::vector<ArchiveEntry> entries;               // archive order
   std::unordered_map<std::string, int32_t> first;  // folded name -> first entry
 };
 
@@ -103,8 +103,8 @@ bool HeaderMatches(FILE* f, const ArchiveEntry& entry, const char* name) {
     return false;
   uint32_t magic = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
                    uint32_t(header[3]) << 24;
-  uint32_t size = uint32_t(header[264]) | uint32_t(header[265]) << 8 |
-                  uint32_t(header[266]) << 16 | uint32_t(header[267]) << 24;
+  uint32_t size = uint32_t(header[264]) | uint32_t(header[265]) << 8 | uint32_t(header[266]) << 16 |
+                  uint32_t(header[267]) << 24;
   if (magic != kResMagic || size != entry.size) return false;
   const uint8_t* stored = header + 4;
   const void* nul = std::memchr(stored, 0, 260);
@@ -192,15 +192,12 @@ int32_t ResSeek(MemFile* file, int32_t offset, int32_t origin) {
       if (offset < 0) return -1;
       file->pos = offset;
       return 0;
-    case 1:
-      p = int64_t(file->pos) + offset;
-      break;
+    case 1: p = int64_t(file->pos) + offset; break;
     case 2:
       // A positive offset counts back from the end.
       p = int64_t(file->size) - offset;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   if (p < 0 || p > file->size) {
     file->pos = 0;

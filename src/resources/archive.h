@@ -29,10 +29,10 @@ MemFile* ResOpen(const char* name, const char* mode);
 // number of whole elements copied (a trailing part is copied, not counted).
 int32_t ResRead(void* buffer, int32_t elementSize, int32_t count, MemFile* file);
 
-int32_t ResTell(MemFile* file);                  // pos, -1 without a file
+int32_t ResTell(MemFile* file);                                  // pos, -1 without a file
 int32_t ResSeek(MemFile* file, int32_t offset, int32_t origin);  // 0 or -1
-int32_t ResLength(MemFile* file);                // size, -1 without a file
-int32_t ResClose(MemFile* file);                 // 0, -1 without a file
+int32_t ResLength(MemFile* file);                                // size, -1 without a file
+int32_t ResClose(MemFile* file);                                 // 0, -1 without a file
 
 // Reads a whole entry into a new AllocOrDie block followed by 8 zero bytes;
 // *length gets the entry's size. The caller frees it with FreeMemory.

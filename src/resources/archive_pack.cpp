@@ -48,22 +48,20 @@ std::string ScanProblem(const ResScanResult& r) {
   char at[64];
   std::snprintf(at, sizeof at, " at offset %lld", static_cast<long long>(r.stopOffset));
   switch (r.stop) {
-    case RES_SCAN_SHORT_HEADER:
-      return std::string("damaged archive: truncated entry header") + at;
+    case RES_SCAN_SHORT_HEADER: return std::string("damaged archive: truncated entry header") + at;
     case RES_SCAN_BAD_MAGIC:
       return std::string("damaged archive: entry header without the magic 0x666") + at;
     case RES_SCAN_SHORT_DATA:
       return std::string("damaged archive: the last entry's data is cut short") + at;
-    case RES_SCAN_END:
-      break;
+    case RES_SCAN_END: break;
   }
   return "";
 }
 
 bool CollectListing(const ResScanEntry& e, void* context) {
   auto* out = static_cast<std::vector<ResPackListing>*>(context);
-  out->push_back({std::string(reinterpret_cast<const char*>(e.name), size_t(e.nameLength)),
-                  e.size, e.dataOffset});
+  out->push_back({std::string(reinterpret_cast<const char*>(e.name), size_t(e.nameLength)), e.size,
+                  e.dataOffset});
   return true;
 }
 

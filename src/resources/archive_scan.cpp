@@ -1,8 +1,8 @@
 // The header walk of the archive.
 #include "resources/archive_scan.h"
 
-#include <cstring>
 #include <sys/stat.h>
+#include <cstring>
 
 namespace {
 

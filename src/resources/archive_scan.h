@@ -6,17 +6,17 @@
 #include <cstdio>
 
 struct ResScanEntry {
-  uint8_t name[260];    // the raw name field
-  int32_t nameLength;   // bytes before the first NUL, at most 260
-  uint32_t size;        // data bytes after the header
-  int64_t dataOffset;   // where the data starts in the file
+  uint8_t name[260];   // the raw name field
+  int32_t nameLength;  // bytes before the first NUL, at most 260
+  uint32_t size;       // data bytes after the header
+  int64_t dataOffset;  // where the data starts in the file
 };
 
 enum ResScanStop {
-  RES_SCAN_END,          // the file ended exactly after an entry's data
-  RES_SCAN_SHORT_HEADER, // fewer than 268 bytes were left for a header
-  RES_SCAN_BAD_MAGIC,    // a header without the magic 0x666
-  RES_SCAN_SHORT_DATA,   // the last entry's data runs past the end of the file
+  RES_SCAN_END,           // the file ended exactly after an entry's data
+  RES_SCAN_SHORT_HEADER,  // fewer than 268 bytes were left for a header
+  RES_SCAN_BAD_MAGIC,     // a header without the magic 0x666
+  RES_SCAN_SHORT_DATA,    // the last entry's data runs past the end of the file
 };
 
 struct ResScanResult {

@@ -7,7 +7,7 @@
 // One record of the cache's list. A record holds a picture exactly when its
 // next is not null; the last record is always empty.
 struct CachedPicture {
-  char* name;        // owned copy of the name, exactly as the document wrote it
+  char* name;  // owned copy of the name, exactly as the document wrote it
   int32_t width;
   int32_t height;
   uint16_t* pixels;  // owned RGB555 pixels, 0 transparent

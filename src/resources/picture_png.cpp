@@ -23,13 +23,13 @@ struct PngLoad {
   png_structp png;
   png_infop info;
   png_infop endInfo;
-  uint8_t* decoded;    // decoded R, G, B rows: one, or all of an interlaced file
-  png_bytep* rows;     // row pointers into decoded
-  uint16_t* pixels;    // the picture being made
+  uint8_t* decoded;  // decoded R, G, B rows: one, or all of an interlaced file
+  png_bytep* rows;   // row pointers into decoded
+  uint16_t* pixels;  // the picture being made
   int32_t width;
   int32_t height;
-  int colorType;       // with the alpha bit cleared
-  bool tooLarge;       // the decoded image would not fit one block
+  int colorType;  // with the alpha bit cleared
+  bool tooLarge;  // the decoded image would not fit one block
 };
 
 void PngLoad_Read(png_structp png, png_bytep out, size_t n) {
@@ -104,8 +104,7 @@ bool PngLoad_Decode(PngLoad* s) {
   png_read_info(s->png, s->info);
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;
-  png_get_IHDR(s->png, s->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr,
-               nullptr);
+  png_get_IHDR(s->png, s->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
   PngLoad_RequestRgb8(s, bitDepth, colorType);
   int passes = png_set_interlace_handling(s->png);
   png_read_update_info(s->png, s->info);
@@ -182,8 +181,8 @@ void LoadPNG(const char* name, Picture* picture) {
     bool tooLarge = s.tooLarge;
     PngLoad_Release(&s);
     char message[300];
-    std::snprintf(message, sizeof message, "%s%s ", tooLarge ? "PNG - too large: " : "PNG - damaged file: ",
-                  name ? name : "");
+    std::snprintf(message, sizeof message, "%s%s ",
+                  tooLarge ? "PNG - too large: " : "PNG - damaged file: ", name ? name : "");
     FatalError(message);
   }
   png_destroy_read_struct(&s.png, &s.info, &s.endInfo);

@@ -32,8 +32,10 @@ struct BuiltInTune {
 // stop stands: both exactly as the reader has always shown them.
 const BuiltInTune kTunes[3] = {
     {"nv-qh.it", "Can't play the file - load error !(0)", "Can't play the file - load error.(0) !"},
-    {"nameless.xm", "Can't play the file - load error !(2)", "Can't play the file - load error.(2) !"},
-    {"tidewatr.xm", "Can't play the file - load error !(3)", "Can't play the file - load error.(3) !"},
+    {"nameless.xm", "Can't play the file - load error !(2)",
+     "Can't play the file - load error.(2) !"},
+    {"tidewatr.xm", "Can't play the file - load error !(3)",
+     "Can't play the file - load error.(3) !"},
 };
 
 bool IsBuiltInTune(int32_t tune) { return tune >= 0 && tune <= 2; }

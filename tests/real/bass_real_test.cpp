@@ -2,25 +2,25 @@
 // written by the module writer are played and the file the driver writes is
 // measured (loudness, silence after the end, looping, the master volume).
 // Without a CD drive here, the CD calls are checked to fail softly.
+#include "modwriter/module_writer.h"
 #include "platform/bass.h"
 #include "platform/cdtray.h"
-#include "modwriter/module_writer.h"
 #include "sound/music.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,8 +49,8 @@ class BassRealTest : public ::testing::Test {
   }
 
   static void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
   uintmax_t OutputBytes() const {
@@ -80,8 +80,7 @@ class BassRealTest : public ::testing::Test {
   // SDL writes silence while the device is paused, so the music's first
   // sound marks its start: every written tune begins with a note.
   std::vector<float> Render(const std::string& file, BassDword loadFlags, double seconds,
-                            BassDword freq = 44100, bool eightBit = false,
-                            BassDword volume = 100) {
+                            BassDword freq = 44100, bool eightBit = false, BassDword volume = 100) {
     EXPECT_EQ(BASS_Init(-1, freq, eightBit ? BASS_DEVICE_8BITS : 0, nullptr), 1);
     BASS_SetVolume(volume);
     HMUSIC h = BASS_MusicLoad(0, file.c_str(), 0, 0, loadFlags);
@@ -118,7 +117,8 @@ class BassRealTest : public ::testing::Test {
   static std::vector<float> Samples(const std::vector<uint8_t>& raw, size_t from, bool eightBit) {
     std::vector<float> samples;
     if (eightBit) {
-      for (size_t i = from; i < raw.size(); i++) samples.push_back((float(raw[i]) - 128.0f) * 256.0f);
+      for (size_t i = from; i < raw.size(); i++)
+        samples.push_back((float(raw[i]) - 128.0f) * 256.0f);
     } else {
       for (size_t i = from; i + 1 < raw.size(); i += 2)
         samples.push_back(float(int16_t(uint16_t(raw[i] | (raw[i + 1] << 8)))));
@@ -135,7 +135,8 @@ struct Level {
 
 // Loudness of the stereo samples between two times, in 16-bit units.
 Level Measure(const std::vector<float>& s, double from, double to, int freq = 44100) {
-  size_t a = std::min(s.size(), size_t(from * freq) * 2), b = std::min(s.size(), size_t(to * freq) * 2);
+  size_t a = std::min(s.size(), size_t(from * freq) * 2),
+         b = std::min(s.size(), size_t(to * freq) * 2);
   Level l;
   for (size_t i = a; i < b; i++) {
     l.rms += double(s[i]) * s[i];
@@ -167,7 +168,7 @@ TEST_F(BassRealTest, WrittenModulesPlayAudibly) {
     Level l = Measure(s, 0, 3.0);
     std::printf("%s at 44100 Hz 16-bit: RMS %.0f, peak %.0f of 32767\n", file, l.rms, l.peak);
     EXPECT_GT(l.rms, 1500.0);
-    EXPECT_LT(l.peak, 32767.0);  // loud, but not clipped
+    EXPECT_LT(l.peak, 32767.0);            // loud, but not clipped
     for (double t = 0; t < 3.0; t += 0.5)  // music all the way, no gaps
       EXPECT_GT(Measure(s, t, t + 0.5).rms, 300.0) << "at " << t << " s";
   }
@@ -202,7 +203,8 @@ TEST_F(BassRealTest, VolumeOneIsMuchQuieterThanVolumeHundredButNotSilent) {
   WriteFile("tune.it", ModWriter_WriteIT(ModWriterOptions{}));
   double full = Measure(Render("tune.it", BASS_MUSIC_LOOP, 2.0, 44100, false, 100), 0, 2.0).rms;
   double quiet = Measure(Render("tune.it", BASS_MUSIC_LOOP, 2.0, 44100, false, 1), 0, 2.0).rms;
-  std::printf("RMS at volume 100: %.1f, at volume 1: %.1f (ratio %.4f)\n", full, quiet, quiet / full);
+  std::printf("RMS at volume 100: %.1f, at volume 1: %.1f (ratio %.4f)\n", full, quiet,
+              quiet / full);
   EXPECT_GT(quiet, 0.0);
   EXPECT_LT(quiet / full, 0.03);
   EXPECT_GT(quiet / full, 0.003);
@@ -432,8 +434,11 @@ TEST_F(CdImageTest, TracksAreProbedWithTheirCodes) {
     BassDword track;
     BassBool result;
     int code;
-  } cases[] = {{0, 1, BASS_OK}, {1, 1, BASS_OK}, {2, 0, BASS_ERROR_NOTAUDIO},
-               {3, 0, BASS_ERROR_CDTRACK}, {99, 0, BASS_ERROR_CDTRACK}};
+  } cases[] = {{0, 1, BASS_OK},
+               {1, 1, BASS_OK},
+               {2, 0, BASS_ERROR_NOTAUDIO},
+               {3, 0, BASS_ERROR_CDTRACK},
+               {99, 0, BASS_ERROR_CDTRACK}};
   for (const Case& c : cases) {
     EXPECT_EQ(BASS_CDPlay(c.track, 0, 0), c.result) << c.track;
     EXPECT_EQ(BASS_ErrorGetCode(), c.code) << c.track;
@@ -445,7 +450,8 @@ TEST_F(CdImageTest, ATrackPlaysWithoutTheMusicOutputAndStops) {
   ASSERT_EQ(BASS_CDPlay(0, 0, 1), 1);  // no BASS_Init: the output opens for the CD
   std::vector<float> s = Capture(1.5);
   Level l = Measure(s, 0.1, 1.4);
-  std::printf("CD track 1 at 44100 Hz: RMS %.0f, peak %.0f, %.1f Hz\n", l.rms, l.peak, Pitch(s, 44100));
+  std::printf("CD track 1 at 44100 Hz: RMS %.0f, peak %.0f, %.1f Hz\n", l.rms, l.peak,
+              Pitch(s, 44100));
   EXPECT_NEAR(l.rms, 7071, 150);
   EXPECT_NEAR(Pitch(s, 44100), 441, 3);
   EXPECT_EQ(BASS_ChannelStop(0), 1);

@@ -35,7 +35,8 @@ void DocumentWorldTest::TearDown() {
   EXPECT_EQ(SysMemory_LiveBlocks(), live_) << "a block leaked";
 }
 
-Document* DocumentWorldTest::Parse(const std::string& markup, const std::vector<ResPackEntry>& extra) {
+Document* DocumentWorldTest::Parse(const std::string& markup,
+                                   const std::vector<ResPackEntry>& extra) {
   Destroy();
   std::vector<ResPackEntry> entries = {{kDocName, Bytes(markup)},
                                        {"DATA/font1.fnt", DocumentWorld_FontFile()}};

@@ -15,7 +15,5 @@ std::optional<std::string> CatchFatal(const std::function<void()>& fn);
   do {                                                                 \
     auto fatal_ = CatchFatal([&] { stmt; });                           \
     EXPECT_TRUE(fatal_.has_value()) << #stmt " returned normally";     \
-    if (fatal_) {                                                      \
-      EXPECT_EQ(*fatal_, std::string(message)) << #stmt;               \
-    }                                                                  \
+    if (fatal_) { EXPECT_EQ(*fatal_, std::string(message)) << #stmt; } \
   } while (0)

@@ -95,9 +95,9 @@ GiflibDecoded Giflib_Decode(const std::vector<uint8_t>& file) {
     const SavedImage& image = gif->SavedImages[0];
     out.width = image.ImageDesc.Width;
     out.height = image.ImageDesc.Height;
-    out.indices.assign(image.RasterBits,
-                       image.RasterBits + size_t(out.width) * size_t(out.height));
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    out.indices.assign(image.RasterBits, image.RasterBits + size_t(out.width) * size_t(out.height));
+    const ColorMapObject* map =
+        image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     for (int i = 0; map && i < map->ColorCount; i++) {
       out.palette.push_back(map->Colors[i].Red);
       out.palette.push_back(map->Colors[i].Green);
@@ -212,7 +212,8 @@ std::vector<uint8_t> Gif_Assemble(const GifLayout& l) {
   Put16(out, l.width);
   Put16(out, l.height);
   uint8_t packed = 0;
-  if (!l.globalTable.empty()) packed = uint8_t((l.globalFlag ? 0x80 : 0) | 0x70 | TableBits(l.globalTable.size()));
+  if (!l.globalTable.empty())
+    packed = uint8_t((l.globalFlag ? 0x80 : 0) | 0x70 | TableBits(l.globalTable.size()));
   out.push_back(packed);
   out.push_back(0);  // background
   out.push_back(0);  // aspect

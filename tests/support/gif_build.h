@@ -12,12 +12,12 @@
 struct GiflibImage {
   int width = 1;
   int height = 1;
-  int colours = 2;                 // a power of two, 2 to 256
-  std::vector<uint8_t> palette;    // colours x R, G, B
-  std::vector<uint8_t> indices;    // width x height, in stream order
-  bool interlace = false;          // only the flag: rows stay in the order given
-  bool localTable = false;         // the palette as a local table, no global one
-  bool extensions = false;         // graphic control, comment and application blocks first
+  int colours = 2;               // a power of two, 2 to 256
+  std::vector<uint8_t> palette;  // colours x R, G, B
+  std::vector<uint8_t> indices;  // width x height, in stream order
+  bool interlace = false;        // only the flag: rows stay in the order given
+  bool localTable = false;       // the palette as a local table, no global one
+  bool extensions = false;       // graphic control, comment and application blocks first
 };
 
 // The file giflib's encoder writes; fails the test when giflib does.
@@ -69,7 +69,7 @@ struct GifLayout {
   std::vector<uint8_t> localTable;   // 3 x a power of two entries, or empty
   bool interlace = false;
   int minCodeSize = 2;
-  std::vector<uint8_t> data;         // sub-blocks with their terminator
+  std::vector<uint8_t> data;  // sub-blocks with their terminator
   bool trailer = true;
 };
 std::vector<uint8_t> Gif_Assemble(const GifLayout& layout);

@@ -106,9 +106,7 @@ std::vector<uint8_t> Png_FromRgb(int width, int height, const std::vector<uint8_
       int alpha = (x + y) % 3 == 0 ? 0 : (x * 40 + y) % 256;
       if (depth == 16) alpha *= 257;
       switch (type) {
-        case PNG_COLOR_TYPE_GRAY:
-          w.Put(Sample(p[0], depth));
-          break;
+        case PNG_COLOR_TYPE_GRAY: w.Put(Sample(p[0], depth)); break;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
           w.Put(Sample(p[0], depth));
           w.Put(alpha);
@@ -128,8 +126,15 @@ std::vector<uint8_t> Png_FromRgb(int width, int height, const std::vector<uint8_
   for (auto& r : rows) rowPointers.push_back(r.data());
 
   std::vector<uint8_t> out;
-  PngWriteJob job{&out, width, height, &format, palette.data(), int(palette.size()),
-                  paletteAlpha.data(), {}, rowPointers.data()};
+  PngWriteJob job{&out,
+                  width,
+                  height,
+                  &format,
+                  palette.data(),
+                  int(palette.size()),
+                  paletteAlpha.data(),
+                  {},
+                  rowPointers.data()};
   // One colour of the picture (its first pixel) is marked transparent.
   if (!rgb.empty()) {
     job.transparentColour.gray = png_uint_16(Sample(rgb[0], depth));

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct PngFormat {
-  int colorType;          // PNG_COLOR_TYPE_GRAY, _RGB, _PALETTE, _GRAY_ALPHA, _RGB_ALPHA
-  int bitDepth;           // 1, 2, 4, 8 or 16, as the colour type allows
+  int colorType;  // PNG_COLOR_TYPE_GRAY, _RGB, _PALETTE, _GRAY_ALPHA, _RGB_ALPHA
+  int bitDepth;   // 1, 2, 4, 8 or 16, as the colour type allows
   bool interlace = false;
   bool transparency = false;  // a tRNS chunk (palette: an alpha per entry, others: one colour)
 };

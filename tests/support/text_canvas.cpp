@@ -8,7 +8,8 @@ TextCanvas::TextCanvas(int32_t width, int32_t height, uint16_t background)
 
 void TextCanvas::FillPattern() {
   for (int32_t y = 0; y < height_; y++)
-    for (int32_t x = 0; x < width_; x++) pixels()[y * width_ + x] = uint16_t(0x8000 | ((x * 7 + y * 13) & 0x7FFF));
+    for (int32_t x = 0; x < width_; x++)
+      pixels()[y * width_ + x] = uint16_t(0x8000 | ((x * 7 + y * 13) & 0x7FFF));
 }
 
 bool TextCanvas::GuardsIntact() const {

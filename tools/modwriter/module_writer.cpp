@@ -28,7 +28,7 @@ struct Sample {
 };
 
 struct Cell {
-  int note = -1;  // semitone, kNoteOff, or -1 for none
+  int note = -1;       // semitone, kNoteOff, or -1 for none
   int instrument = 0;  // 1-based, 0 for none
   int volume = -1;     // 0 to 64, -1 for none
 };
@@ -107,8 +107,8 @@ Sample MakeNoise(const char* name, int length, double decay, double tone, uint32
 
 struct Style {
   int bpm;
-  int root;             // semitone of the key's tonic, bass octave
-  int chords[4];        // chord roots as offsets from the tonic
+  int root;       // semitone of the key's tonic, bass octave
+  int chords[4];  // chord roots as offsets from the tonic
   bool minorChord[4];
 };
 
@@ -126,8 +126,8 @@ Song MakeSong(const ModWriterOptions& o) {
   song.bpm = st.bpm;
   song.rows = std::clamp(o.rows, 4, 256);
   int patterns = std::clamp(o.patterns, 1, 64);
-  song.samples = {MakeLead(), MakeBass(), MakeKick(),
-                  MakeNoise("snare", 3200, 14, 180, 7u), MakeNoise("hat", 900, 40, 0, 11u)};
+  song.samples = {MakeLead(), MakeBass(), MakeKick(), MakeNoise("snare", 3200, 14, 180, 7u),
+                  MakeNoise("hat", 900, 40, 0, 11u)};
   Lcg rng{0x5EEDu + uint32_t(style) * 977u};
   int leadStep = 2;  // position in the chord's scale, walked up and down
   for (int p = 0; p < patterns; p++) {
@@ -190,13 +190,13 @@ std::vector<uint8_t> ModWriter_WriteXM(const ModWriterOptions& options) {
   o.U8(0x1A);
   o.Text("tavrik-modwriter", 20);
   o.U16(0x0104);
-  o.U32(276);  // header size, counted from this field
+  o.U32(276);                             // header size, counted from this field
   o.U16(unsigned(song.patterns.size()));  // song length in orders
   o.U16(0);                               // restart position
   o.U16(kModWriterChannels);
   o.U16(unsigned(song.patterns.size()));
-  o.U16(unsigned(song.samples.size()));   // one instrument per sample
-  o.U16(1);                               // linear frequency table
+  o.U16(unsigned(song.samples.size()));  // one instrument per sample
+  o.U16(1);                              // linear frequency table
   o.U16(unsigned(song.speed));
   o.U16(unsigned(song.bpm));
   for (size_t i = 0; i < 256; i++) o.U8(i < song.patterns.size() ? unsigned(i) : 0);
@@ -223,23 +223,23 @@ std::vector<uint8_t> ModWriter_WriteXM(const ModWriterOptions& options) {
     o.U32(263);  // instrument header size
     o.Text(s.name, 22);
     o.U8(0);
-    o.U16(1);    // one sample
-    o.U32(40);   // sample header size
-    o.Zeros(96); // every note plays sample 0
-    o.Zeros(96); // no envelope points
-    o.Zeros(8);  // envelope counts, sustain and loop points
+    o.U16(1);          // one sample
+    o.U32(40);         // sample header size
+    o.Zeros(96);       // every note plays sample 0
+    o.Zeros(96);       // no envelope points
+    o.Zeros(8);        // envelope counts, sustain and loop points
     o.U8(0), o.U8(0);  // envelopes off
-    o.Zeros(4);  // no auto-vibrato
-    o.U16(0);    // fadeout
+    o.Zeros(4);        // no auto-vibrato
+    o.U16(0);          // fadeout
     o.Zeros(22);
     o.U32(uint32_t(s.data.size()));
     o.U32(s.loopStart);
     o.U32(s.loop ? s.loopLength : 0);
     o.U8(s.volume);
-    o.U8(0);                 // finetune
-    o.U8(s.loop ? 1 : 0);    // forward loop, 8-bit
-    o.U8(128);               // panning
-    o.U8(12);                // relative note: the drawn period sits an octave up
+    o.U8(0);               // finetune
+    o.U8(s.loop ? 1 : 0);  // forward loop, 8-bit
+    o.U8(128);             // panning
+    o.U8(12);              // relative note: the drawn period sits an octave up
     o.U8(0);
     o.Text(s.name, 22);
     int8_t previous = 0;  // XM sample data is stored as differences
@@ -259,17 +259,17 @@ std::vector<uint8_t> ModWriter_WriteIT(const ModWriterOptions& options) {
   Out o;
   o.Text("IMPM", 4);
   o.Text(song.title.substr(0, 25), 26);  // the name ends with a zero byte
-  o.U16(0x1004);  // row highlights
+  o.U16(0x1004);                         // row highlights
   o.U16(orders);
-  o.U16(0);       // no instruments: sample mode
+  o.U16(0);  // no instruments: sample mode
   o.U16(samples);
   o.U16(patterns);
   o.U16(0x0214), o.U16(0x0214);
-  o.U16(1 | 8);   // stereo, linear slides
+  o.U16(1 | 8);  // stereo, linear slides
   o.U16(0);
   o.U8(128), o.U8(48);  // global and mix volume
   o.U8(unsigned(song.speed)), o.U8(unsigned(song.bpm));
-  o.U8(128), o.U8(0);   // panning separation, pitch wheel depth
+  o.U8(128), o.U8(0);            // panning separation, pitch wheel depth
   o.U16(0), o.U32(0), o.U32(0);  // no message
   for (int c = 0; c < 64; c++) o.U8(c < kModWriterChannels ? (c % 2 ? 44 : 20) : 32 + 128);
   for (int c = 0; c < 64; c++) o.U8(64);
@@ -288,19 +288,19 @@ std::vector<uint8_t> ModWriter_WriteIT(const ModWriterOptions& options) {
     o.Text("IMPS", 4);
     o.Text(s.name, 12);
     o.U8(0);
-    o.U8(64);                       // global volume
-    o.U8(1 | (s.loop ? 16 : 0));    // data present, looped
+    o.U8(64);                     // global volume
+    o.U8(1 | (s.loop ? 16 : 0));  // data present, looped
     o.U8(s.volume);
     o.Text(s.name.substr(0, 25), 26);
-    o.U8(1);                        // signed samples
-    o.U8(32);                       // default pan, not used
+    o.U8(1);   // signed samples
+    o.U8(32);  // default pan, not used
     o.U32(uint32_t(s.data.size()));
     o.U32(s.loopStart);
     o.U32(s.loop ? s.loopStart + s.loopLength : 0);  // loop end is exclusive
-    o.U32(kMiddleCRate);            // C5Speed: IT's C-5 is our middle C
-    o.U32(0), o.U32(0);             // no sustain loop
-    o.U32(0);                       // data pointer, filled below
-    o.Zeros(4);                     // no vibrato
+    o.U32(kMiddleCRate);                             // C5Speed: IT's C-5 is our middle C
+    o.U32(0), o.U32(0);                              // no sustain loop
+    o.U32(0);                                        // data pointer, filled below
+    o.Zeros(4);                                      // no vibrato
   }
   for (unsigned p = 0; p < patterns; p++) {
     o.Put32(patternTable + 4 * p, uint32_t(o.b.size()));
@@ -313,8 +313,8 @@ std::vector<uint8_t> ModWriter_WriteIT(const ModWriterOptions& options) {
     for (int r = 0; r < song.rows; r++) {
       for (int c = 0; c < kModWriterChannels; c++) {
         const Cell& cell = cells[size_t(r) * kModWriterChannels + c];
-        unsigned mask = (cell.note != -1 ? 1 : 0) | (cell.instrument ? 2 : 0) |
-                        (cell.volume >= 0 ? 4 : 0);
+        unsigned mask =
+            (cell.note != -1 ? 1 : 0) | (cell.instrument ? 2 : 0) | (cell.volume >= 0 ? 4 : 0);
         if (!mask) continue;
         o.U8(unsigned(c + 1) | 128);
         o.U8(mask);
