@@ -1,5 +1,5 @@
 // The system service: the process clock, sleeping, the local heap, message
-// boxes, web and mail addresses, and the end of the process.
+// boxes, web and mail addresses, files, and the end of the process.
 //
 // Two backends: system_real.cpp (SDL and the C++ library) for the program,
 // system_memory.cpp for tests, whose clock is virtual and whose message boxes,
@@ -29,6 +29,55 @@ void Sys_MessageBox(const char* text, const char* caption);
 // Hands a web ("http://...") or mail ("mailto:...") address to the desktop.
 // Never goes through a shell. Returns false when the desktop refused it.
 bool Sys_OpenAddress(const char* address);
+
+// --- Files -------------------------------------------------------------------
+// The reader's own files by name, relative to the working folder or
+// absolute: the archive, the configuration, the exports. The real backend
+// uses the C library and POSIX; the memory backend holds files in memory, so
+// that tests and fuzz targets need no disk (system_memory.h).
+
+struct SysFile;  // an open file with a position
+
+enum SysFileMode {
+  SYS_FILE_READ,   // an existing file, read from its start
+  SYS_FILE_WRITE,  // created, or emptied when it exists, written from its start
+};
+
+enum SysSeekOrigin { SYS_SEEK_SET, SYS_SEEK_CUR, SYS_SEEK_END };
+
+// Opens name; null when it cannot be opened (missing, a folder, no right,
+// no room to create it).
+SysFile* Sys_FileOpen(const char* name, SysFileMode mode);
+// Copies up to bytes bytes from the position and moves it on; gives the
+// number copied, fewer at the end of the file or on a read error.
+size_t Sys_FileRead(SysFile* file, void* buffer, size_t bytes);
+// Writes bytes at the position and moves it on; gives the number accepted,
+// fewer when the disk is full. Data may be buffered until Sys_FileClose.
+size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes);
+// Moves the position as fseek does; false (and the position unchanged) when
+// the result would be negative or the file cannot seek.
+bool Sys_FileSeek(SysFile* file, int64_t offset, SysSeekOrigin origin);
+int64_t Sys_FileTell(SysFile* file);
+// Closes file. False when what was written could not all be kept (a full
+// disk found on the last flush): the file's content is then not what was
+// written. Null is accepted and gives true.
+bool Sys_FileClose(SysFile* file);
+
+struct SysFileInfo {
+  int64_t size;
+  // Equal for two looks at the same, unchanged file; different once the
+  // file was replaced or written in between.
+  uint64_t identity[4];
+};
+// What an open file is now; false when the system cannot tell.
+bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info);
+// True when name is a file that can be opened for reading.
+bool Sys_FileExists(const char* name);
+// Removes the file name; false when there was none or it cannot go.
+bool Sys_FileRemove(const char* name);
+// Gives the file from the name to, replacing a file named to in one step:
+// whatever happens, to names the old file or the new one, whole.
+bool Sys_FileRename(const char* from, const char* to);
 
 // Ends the process at once with the given exit code, after flushing standard
 // output; nothing else is released. The memory backend throws SysProcessExit

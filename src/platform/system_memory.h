@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,24 @@ size_t SysMemory_LiveBlocks();
 // a bigger request, as a heap that has run out does. 0 (the default after
 // start-up) lifts the limit; SysMemory_Reset leaves it as it is.
 void SysMemory_SetHeapLimit(size_t bytes);
+
+// --- Files held in memory ----------------------------------------------------
+// The files the reader opens by name in this backend. Names are compared
+// exactly, with a leading "./" dropped; there are no folders, so "DIR/a"
+// is simply a name. SysMemory_Reset leaves the files as they are.
+
+// Stores name with bytes, replacing a file of that name.
+void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// The bytes of name, or nothing when there is no such file.
+std::optional<std::vector<uint8_t>> SysMemory_GetFile(const std::string& name);
+std::vector<std::string> SysMemory_FileNames();  // in name order
+// Removes every file and gives the disk back its unlimited room.
+void SysMemory_RemoveAllFiles();
+// How many bytes writes may still add to the files in all; a write past it
+// is accepted but its bytes are lost and the file's close reports failure,
+// as a full disk does to a buffered stream. SIZE_MAX (the default) for no
+// limit.
+void SysMemory_SetDiskFree(size_t bytes);
 
 struct SysExitOutcome {
   bool exited = false;  // fn ended the process

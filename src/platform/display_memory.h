@@ -1,0 +1,42 @@
+// Controls of the memory display, for tests, benchmarks, fuzz targets and
+// the headless page renderer. The device accepts 640 x 480 at 15 or 16 bits;
+// every flip copies the back buffer into the record of shown frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DisplayFakeSettings {
+  bool noDevice = false;           // Display_CreateDevice gives null
+  bool refuseExclusive = false;    // Display_SetCooperativeLevel fails
+  bool refuse15 = false;           // SetMode at 15 bits fails
+  bool refuse16 = false;           // SetMode at 16 bits fails
+  uint32_t redMask16 = 0xF800;     // the red mask reported after a 16-bit mode
+  bool failPrimary = false;        // Display_CreatePrimary gives null
+  bool failBackBuffer = false;     // Display_GetBackBuffer gives null
+  bool failGetMode = false;        // Display_GetRedMask fails
+  int32_t pitch = 1280;            // the pitch a lock reports (the buffer is sized to it)
+  int32_t failLocks = 0;           // this many next locks fail
+  bool recordFrames = true;        // keep a copy of each flipped frame
+};
+
+struct DisplayFrame {
+  std::vector<uint16_t> pixels;  // 640 x 480 words, as the back buffer held them
+  uint32_t flags;                // the flip's flags
+};
+
+// Back to a fresh device (settings above, nothing recorded, nothing open).
+void DisplayFake_Reset();
+DisplayFakeSettings& DisplayFake_Settings();
+
+// Marks the primary surface and the back buffer as lost (switched away).
+void DisplayFake_LoseSurfaces();
+
+// The calls made since the reset, one line each ("SetMode(640,480,15)").
+std::vector<std::string> DisplayFake_Calls();
+// The frames shown, oldest first, and how many flips there were.
+const std::vector<DisplayFrame>& DisplayFake_Frames();
+int32_t DisplayFake_FlipCount();
+// The mode set, 0 before one was.
+int32_t DisplayFake_BitsPerPixel();

@@ -1,0 +1,86 @@
+// The system service's files over the C library's streams, with POSIX for
+// what the C library cannot tell (a file's identity, an atomic rename).
+// Another system replaces this file alone.
+#include "platform/system.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+struct SysFile {
+  FILE* stream;
+  bool writing;
+  bool failed;  // a write came up short
+};
+
+SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
+  if (!name) return nullptr;
+  bool writing = mode == SYS_FILE_WRITE;
+  FILE* stream = std::fopen(name, writing ? "wb" : "rb");
+  if (!stream) return nullptr;
+  struct stat st;
+  if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return new SysFile{stream, writing, false};
+}
+
+size_t Sys_FileRead(SysFile* file, void* buffer, size_t bytes) {
+  if (!file || file->writing || bytes == 0) return 0;
+  return std::fread(buffer, 1, bytes, file->stream);
+}
+
+size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
+  if (!file || !file->writing || bytes == 0) return 0;
+  size_t n = std::fwrite(buffer, 1, bytes, file->stream);
+  if (n != bytes) file->failed = true;
+  return n;
+}
+
+bool Sys_FileSeek(SysFile* file, int64_t offset, SysSeekOrigin origin) {
+  if (!file) return false;
+  int whence = origin == SYS_SEEK_SET ? SEEK_SET : origin == SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+  off_t before = ftello(file->stream);
+  if (fseeko(file->stream, static_cast<off_t>(offset), whence) != 0) {
+    fseeko(file->stream, before, SEEK_SET);
+    return false;
+  }
+  return true;
+}
+
+int64_t Sys_FileTell(SysFile* file) { return file ? int64_t(ftello(file->stream)) : -1; }
+
+bool Sys_FileClose(SysFile* file) {
+  if (!file) return true;
+  bool ok = !file->failed;
+  if (file->writing && std::fflush(file->stream) != 0) ok = false;
+  if (std::fclose(file->stream) != 0) ok = false;
+  delete file;
+  return ok;
+}
+
+bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info) {
+  struct stat st;
+  if (!file || !info || fstat(fileno(file->stream), &st) != 0) return false;
+  info->size = int64_t(st.st_size);
+  // Device and inode name the file; the two times change with every write
+  // and every replacement (an inode number may be reused, its times not).
+  info->identity[0] = uint64_t(st.st_dev);
+  info->identity[1] = uint64_t(st.st_ino);
+  info->identity[2] = uint64_t(st.st_mtim.tv_sec) * 1000000000u + uint64_t(st.st_mtim.tv_nsec);
+  info->identity[3] = uint64_t(st.st_ctim.tv_sec) * 1000000000u + uint64_t(st.st_ctim.tv_nsec);
+  return true;
+}
+
+bool Sys_FileExists(const char* name) {
+  struct stat st;
+  return name && stat(name, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool Sys_FileRemove(const char* name) { return name && std::remove(name) == 0; }
+
+// POSIX rename replaces the target atomically.
+bool Sys_FileRename(const char* from, const char* to) {
+  return from && to && std::rename(from, to) == 0;
+}

@@ -1,0 +1,40 @@
+// What the two threads share without a lock: the input the window procedure
+// stores for the viewer, the viewer's quit flag and its cursor request. Each
+// is one 32-bit word, written and read whole.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// A 32-bit word that both threads read and write whole, without a lock and
+// without ordering anything else (relaxed), as the original's plain words.
+class SharedWord {
+ public:
+  constexpr SharedWord(uint32_t value = 0) : value_(value) {}
+  SharedWord(const SharedWord&) = delete;
+  SharedWord& operator=(const SharedWord&) = delete;
+  operator uint32_t() const { return value_.load(std::memory_order_relaxed); }
+  SharedWord& operator=(uint32_t value) {
+    value_.store(value, std::memory_order_relaxed);
+    return *this;
+  }
+
+ private:
+  std::atomic<uint32_t> value_;
+};
+
+// Button and modifier bits of the buttons word, as mouse messages carry them.
+constexpr uint32_t MK_LBUTTON = 1;
+constexpr uint32_t MK_RBUTTON = 2;
+constexpr uint32_t MK_SHIFT = 4;
+constexpr uint32_t MK_CONTROL = 8;
+constexpr uint32_t MK_MBUTTON = 16;
+
+// Written by the window procedure on the main thread, read by the viewer.
+struct InputStateRecord {
+  SharedWord mouseX;   // low 16 bits of the last mouse message's position
+  SharedWord mouseY;   // high 16 bits of it
+  SharedWord buttons;  // the key-state flags of that message (MK_*); 0 once a click was acted on
+  SharedWord key;      // virtual-key code of the last key-down; 0 for none
+};
+extern InputStateRecord InputState;

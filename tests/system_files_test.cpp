@@ -1,0 +1,39 @@
+// The memory backend of the system service's files: the shared contract,
+// and the full disk that only this backend can stage.
+#include "platform/system_memory.h"
+#include "support/system_files_cases.h"
+
+namespace {
+
+class SystemFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SysMemory_RemoveAllFiles(); }
+  void TearDown() override { SysMemory_RemoveAllFiles(); }
+};
+
+TEST_F(SystemFilesTest, KeepsTheContract) { SystemFiles_Contract(); }
+
+TEST_F(SystemFilesTest, AFullDiskIsReportedByTheCloseAndKeepsWhatFitted) {
+  SysMemory_SetDiskFree(4);
+  SysFile* f = Sys_FileOpen("full.bin", SYS_FILE_WRITE);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Sys_FileWrite(f, "abcdef", 6), 6u);  // buffered: accepted
+  EXPECT_FALSE(Sys_FileClose(f));
+  EXPECT_EQ(SysMemory_GetFile("full.bin"), (std::vector<uint8_t>{'a', 'b', 'c', 'd'}));
+
+  // Emptying the file gives its room back.
+  f = Sys_FileOpen("full.bin", SYS_FILE_WRITE);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Sys_FileWrite(f, "wxyz", 4), 4u);
+  EXPECT_TRUE(Sys_FileClose(f));
+  EXPECT_EQ(SystemFiles_ReadAll("full.bin"), "wxyz");
+}
+
+TEST_F(SystemFilesTest, PutAndGetSeeTheSameFilesAsTheReader) {
+  SysMemory_PutFile("./DIR/x.txt", {'h', 'i'});
+  EXPECT_EQ(SystemFiles_ReadAll("DIR/x.txt"), "hi");
+  EXPECT_EQ(SysMemory_FileNames(), (std::vector<std::string>{"DIR/x.txt"}));
+  EXPECT_FALSE(SysMemory_GetFile("dir/x.txt").has_value());  // names are exact
+}
+
+}  // namespace
