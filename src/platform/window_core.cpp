@@ -347,8 +347,7 @@ bool Window_SetTimer(void* window, uint32_t id, uint32_t periodMs) {
     std::lock_guard<std::mutex> g(c.lock);
     if (!c.windows.count(window)) return false;
     std::erase_if(c.timers, [&](const Timer& t) { return t.window == window && t.id == id; });
-    c.timers.push_back(
-        {window, id, periodMs, Clock::now() + std::chrono::milliseconds(periodMs)});
+    c.timers.push_back({window, id, periodMs, Clock::now() + std::chrono::milliseconds(periodMs)});
   }
   WindowNative_Log("SetTimer " + std::to_string(id) + " " + std::to_string(periodMs));
   WindowNative_Wake();  // the loop's wait may now have to end sooner
@@ -405,7 +404,8 @@ void WindowCore_NoteKey(int32_t virtualKey, bool down) {
 
 void WindowCore_SetKeyState(int32_t virtualKey, bool down, bool pressedSinceQuery) {
   if (virtualKey <= 0 || virtualKey >= kVirtualKeyCount) return;
-  g_keys[size_t(virtualKey)].store(uint8_t((down ? kKeyDown : 0) | (pressedSinceQuery ? kKeyPressed : 0)));
+  g_keys[size_t(virtualKey)].store(
+      uint8_t((down ? kKeyDown : 0) | (pressedSinceQuery ? kKeyPressed : 0)));
 }
 
 void WindowCore_PushInput(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

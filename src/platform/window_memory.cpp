@@ -1,7 +1,7 @@
 // The scripted window service: the backend half of window_core.h, with
 // input from a script instead of a desktop.
-#include "platform/window_core.h"
 #include "platform/window_memory.h"
+#include "platform/window_core.h"
 #include "platform/window_service.h"
 
 #include <chrono>
