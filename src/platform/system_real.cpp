@@ -33,7 +33,13 @@ void Sys_MessageBox(const char* text, const char* caption) {
   }
 }
 
-bool Sys_OpenAddress(const char* address) { return SDL_OpenURL(address) == 0; }
+// The desktop opens the address without a shell; a full-screen reader then
+// steps aside so that the browser or mail program is seen.
+bool Sys_OpenAddress(const char* address) {
+  if (!address || SDL_OpenURL(address) != 0) return false;
+  Platform_GiveWayToDesktop();
+  return true;
+}
 
 void Sys_ExitProcess(int code) {
   std::fflush(stdout);
