@@ -221,6 +221,13 @@ void Presenter::Draw() {
 }
 
 int32_t Presenter::Work() {
+  // Leaving the full screen, by Alt+Enter or the desktop's doing, loses the
+  // surfaces as a switch away from an exclusive display did.
+  if (window_) {
+    bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (wasFullscreen_ && !fullscreen) MarkLost();
+    wasFullscreen_ = fullscreen;
+  }
   uint64_t seq;
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -278,9 +285,6 @@ void Presenter::OnEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
     default: break;
   }
-  bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (wasFullscreen_ && !fullscreen) MarkLost();
-  wasFullscreen_ = fullscreen;
 }
 
 }  // namespace

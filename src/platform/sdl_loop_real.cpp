@@ -31,6 +31,8 @@ Loop& TheLoop() {
   return *loop;
 }
 
+constexpr int32_t kSignalLookMs = 200;
+
 // One wake waiting in SDL's queue is enough.
 std::atomic<bool> g_wakePending{false};
 std::atomic<uint32_t> g_wakeEvent{0};
@@ -154,6 +156,9 @@ void SdlLoop_Wait(int32_t timeoutMs) {
       int32_t leftMs = int32_t(std::max<int64_t>(0, left.count()));
       wait = wait < 0 ? leftMs : std::min(wait, leftMs);
     }
+    // A signal caught on another thread wakes nobody; SDL turns it into its
+    // quit event at the next look at the queue, so look often enough.
+    if (wait < 0 || wait > kSignalLookMs) wait = kSignalLookMs;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, wait) != 0) {
       Dispatch(e);

@@ -179,7 +179,8 @@ TEST_F(WindowRealTest, AFullScreenWindowCoversTheScreen) {
 TEST_F(WindowRealTest, ASignalClosesTheWindowThroughItsCloseMessage) {
   RealWindow w(Windowed());
   ASSERT_TRUE(w.Ok());
-  std::raise(SIGTERM);
+  // Caught on another thread, as a signal to the reader usually is.
+  std::thread([] { std::raise(SIGTERM); }).join();
   w.LoopUntil([&] { return w.Quit(); });
   EXPECT_TRUE(w.Quit());
   auto seen = w.Seen();

@@ -22,10 +22,10 @@ intptr_t RealWindow::Proc(void* window, uint32_t message, uintptr_t wParam, intp
   return Window_DefaultProc(window, message, wParam, lParam);
 }
 
-RealWindow::RealWindow(const WindowOptions& options) {
+RealWindow::RealWindow(const WindowOptions& options, bool show) {
   ClearSeen();
   window_ = Window_Create("Tavrik", "Tavrik", Proc, options);
-  if (!window_) return;
+  if (!window_ || !show) return;
   Window_Show(window_);
   Window_Update(window_);
   Window_SetFocus(window_);

@@ -17,8 +17,9 @@ struct SeenMessage {
 
 class RealWindow {
  public:
-  // A window made and shown (it gets the keyboard); check Ok().
-  explicit RealWindow(const WindowOptions& options);
+  // A window made and, unless told otherwise, shown (it gets the
+  // keyboard); check Ok().
+  explicit RealWindow(const WindowOptions& options, bool show = true);
   ~RealWindow();
   bool Ok() const { return window_ != nullptr; }
   void* Handle() const { return window_; }

@@ -50,6 +50,7 @@ bool StartServer(std::string* why) {
   }
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
+    setpgid(0, 0);                     // nor dies of a signal meant for the test's group
     close(fds[0]);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
