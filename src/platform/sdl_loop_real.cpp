@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -117,7 +116,9 @@ bool SdlLoop_Start() {
   l.wakeEvent = SDL_RegisterEvents(1);
   g_wakeEvent = l.wakeEvent;
   l.started = true;
-  std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
+  // SDL's video is left to the process's end, which closes the desktop
+  // connection and the window: the desktop's mode is never changed (the
+  // full screen is the desktop's own), so there is nothing to restore.
   return true;
 }
 

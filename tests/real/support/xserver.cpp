@@ -14,6 +14,16 @@
 #include <mutex>
 #include <sstream>
 
+// Memory that the desktop's own libraries keep to the end of the process
+// (SDL's D-Bus connection for the screen saver and input methods, Xlib's
+// caches) is theirs, not the reader's: the sanitized build's leak check
+// leaves it out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libxcb.so\n";
+}
+
 namespace {
 
 pid_t g_server = 0;
