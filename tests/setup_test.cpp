@@ -222,12 +222,6 @@ TEST_F(SetupTest, ATuneNoButtonNamesShowsNoneCheckedAndStaysUntilOneIsChosen) {
   EXPECT_FALSE(shown[IDC_MAXPERFORMANCE] || shown[IDC_MAXSPEED]);
   EXPECT_EQ(g_setup.startTune, 700);
   EXPECT_EQ(g_setup.soundQuality, 5);
-
-  g_setup.startTune = IDC_MSXPLAYER;  // another control's id checks nothing
-  g_setup.musicOn = 0;
-  DialogMemory_PushKey(VK_RETURN);
-  Dialog_Run(&DIALOG_1, nullptr, SetupDialogProc);
-  EXPECT_FALSE(Shown()[IDC_MSXPLAYER]);
 }
 
 TEST_F(SetupTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryBehind) {

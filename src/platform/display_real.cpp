@@ -1,8 +1,10 @@
 // The display over SDL. The back buffer is memory the viewer thread locks
 // and fills; a flip copies it into the pending frame and wakes the main
-// thread, which uploads the newest pending frame into a streaming texture
-// (RGB555, or RGB565 in a 5-6-5 mode) and presents it scaled into the
-// reader's window with its 4:3 shape kept and black bars. A flip with
+// thread, which converts the newest pending frame (RGB555, or RGB565 in a
+// 5-6-5 mode) through a table into a streaming texture of the screen's own
+// 32-bit pixels and presents it scaled into the reader's window with its
+// 4:3 shape kept and black bars. Converting here rather than in SDL costs a
+// table look-up a pixel and lets every renderer take the texture as it is. A flip with
 // DISPLAY_FLIP_WAIT returns once the main thread has shown that frame at a
 // retrace: the renderer's vsync when it really waits, else a timer at the
 // display's refresh rate (60 Hz when unknown). DISPLAY_FLIP_NOVSYNC never
@@ -16,6 +18,8 @@
 #include "platform/frame_geometry.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/window_real.h"
+
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -72,7 +76,9 @@ class Presenter : public SdlLoopWorker {
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* upscaled_ = nullptr;  // the frame at a whole scale, smoothed down to the window
   int32_t upscaledFactor_ = 0;
-  uint32_t format_ = SDL_PIXELFORMAT_RGB555;
+  bool is565_ = false;              // the frames' layout
+  std::vector<uint32_t> toScreen_;  // a frame pixel's XRGB8888 value
+  bool uploaded_ = false;           // the texture holds showing_
   bool vsyncWaits_ = false;
   double periodUs_ = 1e6 / 60;
   Clock::time_point nextTick_ = Clock::now();
@@ -82,7 +88,7 @@ class Presenter : public SdlLoopWorker {
   bool wasFullscreen_ = false;
   std::atomic<bool>* lost_[2] = {nullptr, nullptr};  // the surfaces' lost flags
 
-  bool Open(SDL_Window* window, uint32_t format);
+  bool Open(SDL_Window* window, bool is565);
   void Close();
   void MarkLost() {
     for (auto* l : lost_)
@@ -105,7 +111,9 @@ class Presenter : public SdlLoopWorker {
 
  private:
   bool CreateTexture();
+  bool CreateRenderer();
   void Calibrate();
+  void Upload();
   bool Minimised() const {
     return !window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
   }
@@ -113,8 +121,9 @@ class Presenter : public SdlLoopWorker {
 
 bool Presenter::CreateTexture() {
   if (texture_) SDL_DestroyTexture(texture_);
-  texture_ =
-      SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               kFrameWidth, kFrameHeight);
+  uploaded_ = false;
   if (upscaled_) SDL_DestroyTexture(upscaled_);
   upscaled_ = nullptr;
   upscaledFactor_ = 0;
@@ -140,17 +149,56 @@ void Presenter::Calibrate() {
   vsyncWaits_ = us >= 0.5 * kPresents * periodUs_;
 }
 
-bool Presenter::Open(SDL_Window* window, uint32_t format) {
+// A GL that draws with the processor (a machine or a virtual one without a
+// graphics card) presents a frame more slowly than SDL's own software
+// renderer writing straight into the window.
+bool DrawsWithTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, soft)) return true;
+  return false;
+}
+
+bool Presenter::CreateRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ && DrawsWithTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    // Straight into the window, not through a GL of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  return renderer_ != nullptr;
+}
+
+bool Presenter::Open(SDL_Window* window, bool is565) {
+  is565_ = is565;
+  toScreen_.resize(65536);
+  for (uint32_t v = 0; v < 65536; v++) {
+    uint32_t r = is565 ? v >> 11 : (v >> 10) & 31;
+    uint32_t g = is565 ? (v >> 5) & 63 : (v >> 5) & 31;
+    uint32_t b = v & 31;
+    r = r << 3 | r >> 2;
+    g = is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
+    b = b << 3 | b >> 2;
+    toScreen_[v] = r << 16 | g << 8 | b;
+  }
   if (renderer_ && window == window_) {
-    format_ = format;
-    return CreateTexture();
+    uploaded_ = false;
+    return texture_ != nullptr || CreateTexture();
   }
   Close();
   window_ = window;
-  format_ = format;
-  renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, 0);
-  if (!renderer_ || !CreateTexture()) {
+  if (!CreateRenderer() || !CreateTexture()) {
     Close();
     return false;
   }
@@ -164,6 +212,19 @@ bool Presenter::Open(SDL_Window* window, uint32_t format) {
   std::lock_guard<std::mutex> g(lock_);
   presenting_ = true;
   return true;
+}
+
+void Presenter::Upload() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  const uint16_t* from = showing_.data();
+  for (int32_t y = 0; y < kFrameHeight; y++) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    for (int32_t x = 0; x < kFrameWidth; x++) row[x] = toScreen_[*from++];
+  }
+  SDL_UnlockTexture(texture_);
+  uploaded_ = true;
 }
 
 void Presenter::Close() {
@@ -190,7 +251,7 @@ void Presenter::Draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (haveFrame_) {
-    SDL_UpdateTexture(texture_, nullptr, showing_.data(), kPitch);
+    if (!uploaded_) Upload();
     bool whole = r.w % kFrameWidth == 0 && r.h % kFrameHeight == 0;
     if (whole || r.w < kFrameWidth) {
       SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -247,6 +308,7 @@ int32_t Presenter::Work() {
       std::memcpy(showing_.data(), pending_.data(), kFramePixels * 2);
       seq = pendingSeq_;
       haveFrame_ = true;
+      uploaded_ = false;
     }
   }
   redraw_ = false;
@@ -322,17 +384,14 @@ bool Display_SetCooperativeLevel(DisplayDevice* device, void* window) {
 
 bool Display_SetMode(DisplayDevice* device, int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (!device || !device->window || width != kFrameWidth || height != kFrameHeight) return false;
-  uint32_t format, redMask;
-  if (bitsPerPixel == 15 && !device->pretend.refuse15) {
-    format = SDL_PIXELFORMAT_RGB555;
+  uint32_t redMask;
+  if (bitsPerPixel == 15 && !device->pretend.refuse15)
     redMask = 0x7C00;
-  } else if (bitsPerPixel == 16) {
+  else if (bitsPerPixel == 16)
     redMask = device->pretend.redMask16;
-    format = redMask == 0xF800 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-  } else {
+  else
     return false;
-  }
-  if (!device->presenter.Open(device->window, format)) return false;
+  if (!device->presenter.Open(device->window, redMask == 0xF800)) return false;
   device->bitsPerPixel = bitsPerPixel;
   device->redMask = redMask;
   return true;

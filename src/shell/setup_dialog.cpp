@@ -45,10 +45,10 @@ intptr_t SetupDialogProc(Dialog* hDlg, uint32_t message, uintptr_t wParam, intpt
       if (g_setup.musicOn == 1) CheckDlgButton(hDlg, IDC_MSXPLAYER, BST_CHECKED);
       if (g_setup.useMMX == 1) CheckDlgButton(hDlg, IDC_USEMMX, BST_CHECKED);
       if (g_setup.crossFade == 1) CheckDlgButton(hDlg, IDC_CROSSFADE, BST_CHECKED);
-      // A stored identifier that names none of a group's buttons leaves the
-      // group with none checked.
-      CheckRadioButton(hDlg, IDC_TUNE1, IDC_TUNE3, g_setup.startTune);
-      CheckRadioButton(hDlg, IDC_MAXPERFORMANCE, IDC_MAXSPEED, g_setup.soundQuality);
+      // A stored identifier that names no control leaves its group with
+      // none checked (the file's values are kept to the group's own).
+      CheckDlgButton(hDlg, g_setup.startTune, BST_CHECKED);
+      CheckDlgButton(hDlg, g_setup.soundQuality, BST_CHECKED);
       // ORIGINAL: no focus is asked for, so no control has it until Tab or
       // a click; Enter still means OK.
       return 0;

@@ -132,10 +132,10 @@ TEST_F(DisplayRealTest, AFiveSixFiveDisplayTakesFramesTheReaderConverted) {
   Open(w.Handle());
   EXPECT_FALSE(d_.got15);
   EXPECT_EQ(d_.redMask, 0xF800u);
-  // 5-6-5 words: red, green, blue, white.
+  // 5-6-5 words: red, green, blue, and a grey whose green has six bits.
   Draw([](int32_t x, int32_t y) -> uint16_t {
     if (y < 240) return x < 320 ? 0xF800 : 0x07E0;
-    return x < 320 ? 0x001F : 0xFFFF;
+    return x < 320 ? 0x001F : 0x8410;
   });
   FlipFromViewer(w, DISPLAY_FLIP_WAIT);
   std::vector<Rgb8> shot = ScreenShot();
@@ -143,7 +143,7 @@ TEST_F(DisplayRealTest, AFiveSixFiveDisplayTakesFramesTheReaderConverted) {
   EXPECT_PIXEL(shot, 10, 10, 255, 0, 0);
   EXPECT_PIXEL(shot, 330, 10, 0, 255, 0);
   EXPECT_PIXEL(shot, 10, 250, 0, 0, 255);
-  EXPECT_PIXEL(shot, 630, 470, 255, 255, 255);
+  EXPECT_PIXEL(shot, 630, 470, 132, 130, 132);
 }
 
 TEST_F(DisplayRealTest, ASixteenBitFiveFiveFiveDisplayTakesFramesUnchanged) {
