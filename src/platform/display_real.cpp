@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -165,11 +166,34 @@ bool DrawsWithTheProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the machine has a graphics card for GL to use. Without one, trying
+// GL would load a GL that draws with the processor, tens of megabytes that
+// stay loaded, only to give it up again.
+bool MayHaveGraphicsCard() {
+#if defined(__linux__)
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
 bool Presenter::CreateRenderer() {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ && DrawsWithTheProcessor(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+  // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    return renderer_ != nullptr;
+  }
+  if (MayHaveGraphicsCard()) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ && DrawsWithTheProcessor(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
   }
   if (!renderer_) {
     // Straight into the window, not through a GL of its own.

@@ -33,10 +33,13 @@ void Sys_MessageBox(const char* text, const char* caption) {
   }
 }
 
-// The desktop opens the address without a shell; a full-screen reader then
-// steps aside so that the browser or mail program is seen.
+// The desktop opens the address without a shell.
 bool Sys_OpenAddress(const char* address) {
   if (!address || SDL_OpenURL(address) != 0) return false;
+  // DIVERGES(address-gives-way): the original's full-screen display stayed
+  // in front of the browser or mail program it had started, so a link
+  // seemed to do nothing; a full-screen reader now minimises, and comes
+  // back full-screen when the reader returns to it.
   Platform_GiveWayToDesktop();
   return true;
 }

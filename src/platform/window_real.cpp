@@ -219,6 +219,9 @@ bool WindowNative_Create(void* handle, const char* title, const WindowOptions& o
   }
   RealWindow w;
   w.scale = options.scale > 0 ? options.scale : FittingScale(0);
+  // DIVERGES(window-not-topmost): the original's window stayed above every
+  // other program's, so the browser a link opened came up unseen behind it;
+  // ours is an ordinary full-screen window that other windows may cover.
   uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.sdl = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -37,6 +37,7 @@ class DisplayRealTest : public ::testing::Test {
     if (d_.primary) Display_ReleasePrimary(d_.primary);
     if (d_.device) Display_ReleaseDevice(d_.device);
     unsetenv("TAVRIK_DISPLAY_DEPTH");
+    unsetenv("SDL_RENDER_DRIVER");
   }
 
   // The reader's opening steps: 15 bits, else 16.
@@ -120,6 +121,26 @@ TEST_F(DisplayRealTest, AFifteenBitFrameFillsTheFullScreenInItsOwnColours) {
   ASSERT_FALSE(shot.empty());
   EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
   EXPECT_PIXEL(shot, 319, 239, 255, 0, 0);
+  EXPECT_PIXEL(shot, 320, 0, 0, 255, 0);
+  EXPECT_PIXEL(shot, 0, 479, 0, 0, 255);
+  EXPECT_PIXEL(shot, 639, 479, 255, 255, 255);
+}
+
+TEST_F(DisplayRealTest, ThroughGlTheFrameLooksTheSame) {
+  // Without a graphics card the display writes straight into the window;
+  // this is the path a desktop with one takes.
+  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  RealWindow w(Fullscreen());
+  ASSERT_TRUE(w.Ok());
+  Open(w.Handle());
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(WindowReal_SdlWindow(w.Handle())), &info), 0);
+  EXPECT_STREQ(info.name, "opengl");
+  Draw(Quadrants555);
+  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
+  std::vector<Rgb8> shot = ScreenShot();
+  ASSERT_FALSE(shot.empty());
+  EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
   EXPECT_PIXEL(shot, 320, 0, 0, 255, 0);
   EXPECT_PIXEL(shot, 0, 479, 0, 0, 255);
   EXPECT_PIXEL(shot, 639, 479, 255, 255, 255);
