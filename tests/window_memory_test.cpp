@@ -283,6 +283,8 @@ TEST_F(WindowMemoryTest, ShowThenUpdateGivesTheFirstPaintAtOnceAndTheDefaultHand
   EXPECT_NE(dc, w);
   EXPECT_TRUE(Window_ReleaseDC(w, dc));
   EXPECT_FALSE(Window_ReleaseDC(w, w));
+  WindowMemory_FailGetDC(true);  // for the first paint's "HDC == NULL"
+  EXPECT_EQ(Window_GetDC(w), nullptr);
 }
 
 TEST_F(WindowMemoryTest, AProcedureThatNeverPassesThePaintOnGetsItAgain) {

@@ -163,7 +163,7 @@ void Window_Update(void* window) {
 }
 
 void* Window_GetDC(void* window) {
-  if (!WindowCore_IsWindow(window)) return nullptr;
+  if (!WindowCore_IsWindow(window) || !WindowNative_CanDraw(window)) return nullptr;
   WindowNative_Log("GetDC");
   return DcOf(window);
 }

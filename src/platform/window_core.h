@@ -17,6 +17,8 @@
 // Makes the backend's own window for a handle the core has just made; false
 // when it cannot.
 bool WindowNative_Create(void* window, const char* title, const WindowOptions& options);
+// Whether the window can be drawn in (a device context can be given).
+bool WindowNative_CanDraw(void* window);
 // Called once the procedure has had WM_DESTROY and the core forgot the window.
 void WindowNative_Destroy(void* window);
 void WindowNative_Show(void* window);

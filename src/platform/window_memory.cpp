@@ -36,6 +36,7 @@ struct MemoryWindows {
   uint32_t stallMs = kDefaultStallMs;
   bool stalled = false;
   bool failNextCreate = false;
+  bool failGetDC = false;
   bool cursorVisible = true;
   std::vector<std::string> calls;
 };
@@ -78,6 +79,11 @@ bool WindowNative_Create(void*, const char*, const WindowOptions&) {
   Mem().failNextCreate = false;
   Mem().calls.push_back("Create failed");
   return false;
+}
+
+bool WindowNative_CanDraw(void*) {
+  std::lock_guard<std::mutex> g(Mem().lock);
+  return !Mem().failGetDC;
 }
 
 void WindowNative_Destroy(void*) {}
@@ -172,6 +178,7 @@ void WindowMemory_Reset() {
   Mem().stallMs = kDefaultStallMs;
   Mem().stalled = false;
   Mem().failNextCreate = false;
+  Mem().failGetDC = false;
   Mem().cursorVisible = true;
   Mem().calls.clear();
 }
@@ -241,6 +248,11 @@ bool WindowMemory_Stalled() {
 void WindowMemory_FailNextCreate() {
   std::lock_guard<std::mutex> g(Mem().lock);
   Mem().failNextCreate = true;
+}
+
+void WindowMemory_FailGetDC(bool fail) {
+  std::lock_guard<std::mutex> g(Mem().lock);
+  Mem().failGetDC = fail;
 }
 
 void WindowMemory_SetKeyState(int32_t virtualKey, bool down, bool pressedSinceQuery) {

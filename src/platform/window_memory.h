@@ -50,6 +50,8 @@ bool WindowMemory_Stalled();
 
 // The next Window_Create fails, as on a machine without a display.
 void WindowMemory_FailNextCreate();
+// While set, Window_GetDC gives null, as a window with no drawing context.
+void WindowMemory_FailGetDC(bool fail);
 
 // Sets a key's asynchronous state directly: down now, and pressed since the
 // last query.

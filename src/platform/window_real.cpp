@@ -238,6 +238,8 @@ bool WindowNative_Create(void* handle, const char* title, const WindowOptions& o
   return true;
 }
 
+bool WindowNative_CanDraw(void* handle) { return Windows().count(handle) != 0; }
+
 void WindowNative_Destroy(void* handle) {
   auto it = Windows().find(handle);
   if (it == Windows().end()) return;

@@ -29,10 +29,7 @@ class DialogRealTest : public ::testing::Test {
 
   // Waits for the dialog to be on the screen; its top-left corner.
   static bool Up(int32_t* x, int32_t* y) {
-    if (!FindWindow("Tavrik#2", x, y)) return false;
-    // Shown and drawn: give the X server a moment to settle the focus.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return true;
+    return FindWindow("Tavrik#2", x, y) && FocusWindow("Tavrik#2");
   }
 
   // The dialog's layout at scale 1, as the backend lays it out.

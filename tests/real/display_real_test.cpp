@@ -317,6 +317,7 @@ TEST_F(DisplayRealTest, SurfacesAreLostAfterAMinimiseOrTheLossOfTheFullScreen) {
   EXPECT_FALSE(Display_IsLost(d_.primary));
   EXPECT_FALSE(Display_IsLost(d_.back));
 
+  ASSERT_TRUE(FocusWindow("Tavrik"));
   ASSERT_TRUE(XDoTool({"key", "alt+Return"}));  // to a window
   EXPECT_TRUE(w.LoopUntil([&] { return Display_IsLost(d_.primary) && Display_IsLost(d_.back); }));
 }

@@ -112,6 +112,7 @@ TEST_F(WindowRealTest, AtScaleTwoEachFramePixelIsTwoWindowPixels) {
 TEST_F(WindowRealTest, KeysArriveAsVirtualKeysAndXIsDownDuringItsOwnKeyDown) {
   RealWindow w(Windowed());
   ASSERT_TRUE(w.Ok());
+  ASSERT_TRUE(FocusWindow("Tavrik"));
   struct Case {
     const char* key;
     int32_t vk;
@@ -151,6 +152,7 @@ TEST_F(WindowRealTest, AltEnterSwitchesFullScreenUnseenByTheProcedure) {
   ASSERT_TRUE(w.Ok());
   SDL_Window* sdl = WindowReal_SdlWindow(w.Handle());
   ASSERT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  ASSERT_TRUE(FocusWindow("Tavrik"));
   ASSERT_TRUE(XDoTool({"key", "alt+Return"}));
   ASSERT_TRUE(
       w.LoopUntil([&] { return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }));

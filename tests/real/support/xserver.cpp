@@ -185,3 +185,8 @@ bool FindWindow(const std::string& title, int32_t* x, int32_t* y) {
   }
   return gotX && gotY;
 }
+
+bool FocusWindow(const std::string& title) {
+  return RunProgram({"timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+                     "^" + title + "$", "windowfocus", "--sync"}) == 0;
+}

@@ -36,3 +36,7 @@ inline Rgb8 PixelAt(const std::vector<Rgb8>& shot, int32_t x, int32_t y) {
 // The top-left corner of the first mapped window whose title is exactly
 // title, waiting up to 10 s for it; false when none appeared.
 bool FindWindow(const std::string& title, int32_t* x, int32_t* y);
+
+// Gives that window the keyboard and waits until it has it, so that keys
+// sent next reach it; false when it did not get it within 10 s.
+bool FocusWindow(const std::string& title);
