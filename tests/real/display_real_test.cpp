@@ -74,6 +74,12 @@ class DisplayRealTest : public ::testing::Test {
     w.LoopFor(100);  // what was flipped is drawn
   }
 
+  // A waiting flip from the viewer, then the screen.
+  std::vector<Rgb8> FlipAndShoot(RealWindow& w) {
+    FlipFromViewer(w, DISPLAY_FLIP_WAIT);
+    return ScreenShot();
+  }
+
   OpenDisplay d_;
 };
 
@@ -96,6 +102,14 @@ uint16_t Quadrants555(int32_t x, int32_t y) {
   return x < 320 ? 0x001F : 0x7FFF;
 }
 
+// The quadrants' colours in the corners of a full-screen frame.
+void ExpectQuadrants(const std::vector<Rgb8>& shot) {
+  EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
+  EXPECT_PIXEL(shot, 320, 0, 0, 255, 0);
+  EXPECT_PIXEL(shot, 0, 479, 0, 0, 255);
+  EXPECT_PIXEL(shot, 639, 479, 255, 255, 255);
+}
+
 WindowOptions Fullscreen() {
   WindowOptions o;
   o.fullscreen = true;
@@ -116,14 +130,10 @@ TEST_F(DisplayRealTest, AFifteenBitFrameFillsTheFullScreenInItsOwnColours) {
   EXPECT_TRUE(d_.got15);
   EXPECT_EQ(d_.redMask, 0x7C00u);
   Draw(Quadrants555);
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
-  EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
+  ExpectQuadrants(shot);
   EXPECT_PIXEL(shot, 319, 239, 255, 0, 0);
-  EXPECT_PIXEL(shot, 320, 0, 0, 255, 0);
-  EXPECT_PIXEL(shot, 0, 479, 0, 0, 255);
-  EXPECT_PIXEL(shot, 639, 479, 255, 255, 255);
 }
 
 TEST_F(DisplayRealTest, ThroughGlTheFrameLooksTheSame) {
@@ -137,13 +147,9 @@ TEST_F(DisplayRealTest, ThroughGlTheFrameLooksTheSame) {
   ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(WindowReal_SdlWindow(w.Handle())), &info), 0);
   EXPECT_STREQ(info.name, "opengl");
   Draw(Quadrants555);
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
-  EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
-  EXPECT_PIXEL(shot, 320, 0, 0, 255, 0);
-  EXPECT_PIXEL(shot, 0, 479, 0, 0, 255);
-  EXPECT_PIXEL(shot, 639, 479, 255, 255, 255);
+  ExpectQuadrants(shot);
 }
 
 TEST_F(DisplayRealTest, AFiveSixFiveDisplayTakesFramesTheReaderConverted) {
@@ -158,8 +164,7 @@ TEST_F(DisplayRealTest, AFiveSixFiveDisplayTakesFramesTheReaderConverted) {
     if (y < 240) return x < 320 ? 0xF800 : 0x07E0;
     return x < 320 ? 0x001F : 0x8410;
   });
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
   EXPECT_PIXEL(shot, 10, 10, 255, 0, 0);
   EXPECT_PIXEL(shot, 330, 10, 0, 255, 0);
@@ -175,8 +180,7 @@ TEST_F(DisplayRealTest, ASixteenBitFiveFiveFiveDisplayTakesFramesUnchanged) {
   EXPECT_FALSE(d_.got15);
   EXPECT_EQ(d_.redMask, 0x7C00u);
   Draw(Quadrants555);
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
   EXPECT_PIXEL(shot, 10, 10, 255, 0, 0);
   EXPECT_PIXEL(shot, 330, 10, 0, 255, 0);
@@ -191,8 +195,7 @@ TEST_F(DisplayRealTest, AWiderWindowShowsTheFrameBetweenBlackBars) {
   w.Settle();
   Open(w.Handle());
   Draw([](int32_t x, int32_t) -> uint16_t { return x < 320 ? 0x7C00 : 0x001F; });
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
   EXPECT_PIXEL(shot, 20, 200, 0, 0, 0);
   EXPECT_PIXEL(shot, 620, 200, 0, 0, 0);
@@ -208,8 +211,7 @@ TEST_F(DisplayRealTest, AtAWholeScaleEveryFramePixelIsAnExactBlock) {
   Open(w.Handle());
   // Columns alternate red and blue: doubled exactly, nothing blurred.
   Draw([](int32_t x, int32_t) -> uint16_t { return (x & 1) ? 0x001F : 0x7C00; });
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
   for (int32_t x = 200; x < 208; x++) {
     bool blue = (x / 2) & 1;
@@ -226,8 +228,7 @@ TEST_F(DisplayRealTest, BetweenWholeScalesTheFrameFillsItsPlaceWithSmoothEdgesOn
   w.Settle();
   Open(w.Handle());
   Draw([](int32_t x, int32_t) -> uint16_t { return x < 320 ? 0x7C00 : 0x001F; });
-  FlipFromViewer(w, DISPLAY_FLIP_WAIT);
-  std::vector<Rgb8> shot = ScreenShot();
+  std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
   EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
   EXPECT_PIXEL(shot, 390, 300, 255, 0, 0);  // frame column 312

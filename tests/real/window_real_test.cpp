@@ -39,6 +39,16 @@ class WindowRealTest : public ::testing::Test {
     ASSERT_TRUE(XDoTool({"click", "1"}));
   }
 
+  // A window event as a window manager would send it.
+  static void PushWindowEvent(SDL_Window* sdl, uint8_t event) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(sdl);
+    SDL_PushEvent(&e);
+  }
+
   static int32_t X(intptr_t lParam) { return int32_t(lParam & 0xFFFF); }
   static int32_t Y(intptr_t lParam) { return int32_t((lParam >> 16) & 0xFFFF); }
 };
@@ -238,12 +248,7 @@ TEST_F(WindowRealTest, AFullScreenWindowThatGaveWayComesBackFullScreen) {
   // Without a window manager nothing minimises it, so stand in for one that
   // did and took the full screen away, then gave the window back.
   SDL_SetWindowFullscreen(sdl, 0);
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_RESTORED;
-  e.window.windowID = SDL_GetWindowID(sdl);
-  SDL_PushEvent(&e);
+  PushWindowEvent(sdl, SDL_WINDOWEVENT_RESTORED);
   EXPECT_TRUE(
       w.LoopUntil([&] { return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }));
 }
@@ -254,12 +259,7 @@ TEST_F(WindowRealTest, AWindowedReaderDoesNotGiveWay) {
   SDL_Window* sdl = WindowReal_SdlWindow(w.Handle());
   Platform_GiveWayToDesktop();
   w.LoopFor(100);
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_RESTORED;
-  e.window.windowID = SDL_GetWindowID(sdl);
-  SDL_PushEvent(&e);
+  PushWindowEvent(sdl, SDL_WINDOWEVENT_RESTORED);
   w.LoopFor(200);
   EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
