@@ -18,9 +18,8 @@ struct NamedLoop {
 };
 
 std::vector<NamedLoop> Loops() {
-  std::vector<NamedLoop> loops = {{"32-bit", Convert565_Loop32},
-                                  {"64-bit", Convert565_Loop64},
-                                  {"wide", Convert565_LoopWide}};
+  std::vector<NamedLoop> loops = {
+      {"32-bit", Convert565_Loop32}, {"64-bit", Convert565_Loop64}, {"wide", Convert565_LoopWide}};
 #if defined(__x86_64__)
   loops.push_back({"sse2", Convert565_LoopSse2});
   if (Convert565_HaveAvx2()) loops.push_back({"avx2", Convert565_LoopAvx2});
@@ -57,7 +56,7 @@ TEST(Convert565, EveryLoopEqualsTheWordLoopOnEveryPixelValue) {
   std::vector<uint16_t> want(src.size());
   Convert565_Loop32(want.data(), src.data(), src.size() / 2);
   for (size_t i = 0; i < src.size(); i++) {
-    if (src[i] < 0x8000) ASSERT_EQ(want[i], Expected(src[i])) << std::hex << src[i];
+    if (src[i] < 0x8000) { ASSERT_EQ(want[i], Expected(src[i])) << std::hex << src[i]; }
   }
   for (const NamedLoop& l : Loops()) {
     std::vector<uint16_t> got(src.size(), 0xAAAA);

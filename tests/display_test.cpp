@@ -54,8 +54,8 @@ struct OpenCase {
 };
 
 TEST_F(DisplayTest, FifteenBitsFirstThenSixteenAndTheRedMaskDecidesTheConversion) {
-  const std::string head = Traces({"DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
-                                   "g_pDD->SetDisplayMode(15)"});
+  const std::string head =
+      Traces({"DirectDrawCreateEx", "g_pDD->SetCooperativeLevel", "g_pDD->SetDisplayMode(15)"});
   DisplayFakeSettings accepts15, gives565, gives555;
   gives565.refuse15 = true;
   gives555.refuse15 = true;
@@ -164,9 +164,9 @@ TEST_F(DisplayTest, PresentFrameRestoresLostSurfacesAndShowsTheWholeFrameAgain) 
   EXPECT_EQ(DisplayFake_Frames()[1].pixels, f);
   std::vector<std::string> calls = DisplayFake_Calls();
   std::vector<std::string> last(calls.end() - 7, calls.end());
-  EXPECT_EQ(last, (std::vector<std::string>{"IsLost(primary)", "Restore(primary)", "IsLost(back)",
-                                            "Restore(back)", "Lock(back)", "Unlock(back)",
-                                            "Flip(1)"}));
+  EXPECT_EQ(last,
+            (std::vector<std::string>{"IsLost(primary)", "Restore(primary)", "IsLost(back)",
+                                      "Restore(back)", "Lock(back)", "Unlock(back)", "Flip(1)"}));
 }
 
 TEST_F(DisplayTest, AFailedLockCostsTheFramesContentsButStillFlips) {

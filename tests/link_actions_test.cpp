@@ -107,11 +107,11 @@ TEST_F(LinkActions, UrlHandsOverTheTextAfterThePrefixAndMailtoTheWholeTarget) {
   PerformLinkAction("URL:www.tavrik.example");
   PerformLinkAction("mailto:editors@tavrik.example");
   PerformLinkAction("MAILTO:editors@tavrik.example?subject=Issue 2");
-  EXPECT_EQ(SysMemory_OpenedAddresses(),
-            (Calls{"http://tavrik.example/issue2/", "HTTPS://tavrik.example/a?b=c",
-                   "ftp://files.example/pub", "http://www.tavrik.example",
-                   "mailto:editors@tavrik.example",
-                   "MAILTO:editors@tavrik.example?subject=Issue 2"}));
+  EXPECT_EQ(
+      SysMemory_OpenedAddresses(),
+      (Calls{"http://tavrik.example/issue2/", "HTTPS://tavrik.example/a?b=c",
+             "ftp://files.example/pub", "http://www.tavrik.example",
+             "mailto:editors@tavrik.example", "MAILTO:editors@tavrik.example?subject=Issue 2"}));
 }
 
 // What a document could name that is no web or mail address never reaches

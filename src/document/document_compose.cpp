@@ -32,8 +32,9 @@ void CopyPanelBytes(const Picture& panel, uint16_t* canvas, int32_t from, int32_
                      : 0;
   int64_t end = to < have ? to : have;
   auto* dst = reinterpret_cast<uint8_t*>(canvas);
-  if (end > from) std::memcpy(dst + from, reinterpret_cast<const uint8_t*>(panel.pixels) + from,
-                              size_t(end - from));
+  if (end > from)
+    std::memcpy(dst + from, reinterpret_cast<const uint8_t*>(panel.pixels) + from,
+                size_t(end - from));
   int64_t clearFrom = end > from ? end : from;
   if (clearFrom < to) std::memset(dst + clearFrom, 0, size_t(to - clearFrom));
 }

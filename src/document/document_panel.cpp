@@ -21,7 +21,9 @@ struct ButtonWindow {
   int32_t left;
   int32_t right;
 };
-ButtonWindow WindowOf(uint8_t code) { return code <= 4 ? ButtonWindow{100, 200} : ButtonWindow{300, 375}; }
+ButtonWindow WindowOf(uint8_t code) {
+  return code <= 4 ? ButtonWindow{100, 200} : ButtonWindow{300, 375};
+}
 
 constexpr int32_t kIndicatorX = 13;
 constexpr int32_t kIndicatorY = 6;

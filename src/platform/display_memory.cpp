@@ -2,8 +2,8 @@
 // keeps its two surfaces in memory and records every flipped frame, so that
 // tests, benchmarks and the headless page renderer can look at what the
 // reader showed. Its settings make it refuse what a real display may refuse.
-#include "platform/display.h"
 #include "platform/display_memory.h"
+#include "platform/display.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,8 +74,7 @@ std::vector<uint16_t> Picture(const DisplaySurface* s) {
   int32_t rowWords = s->pitch > 0 ? s->pitch / 2 : 0;
   int32_t n = std::min(rowWords, kWidth);
   for (int32_t y = 0; y < kHeight && n > 0; y++)
-    std::memcpy(&out[size_t(y) * kWidth], &s->pixels[size_t(y) * size_t(rowWords)],
-                size_t(n) * 2);
+    std::memcpy(&out[size_t(y) * kWidth], &s->pixels[size_t(y) * size_t(rowWords)], size_t(n) * 2);
   return out;
 }
 

@@ -1,8 +1,8 @@
 // Which addresses may leave the reader: web addresses (http, https, ftp),
 // bare "www." addresses, and mail addresses. A document's link could
 // otherwise name a local program, a file, or a script the desktop would run.
-#include "platform/system.h"
 #include "platform/system_address.h"
+#include "platform/system.h"
 
 #include <cstring>
 

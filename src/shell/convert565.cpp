@@ -61,8 +61,7 @@ void Convert565_LoopSse2(void* dst, const void* src, size_t words) {
   ConvertTail(d, s, words % 8);
 }
 
-__attribute__((target("avx2"))) void Convert565_LoopAvx2(void* dst, const void* src,
-                                                         size_t words) {
+__attribute__((target("avx2"))) void Convert565_LoopAvx2(void* dst, const void* src, size_t words) {
   auto* d = static_cast<uint8_t*>(dst);
   auto* s = static_cast<const uint8_t*>(src);
   const __m256i high = _mm256_set1_epi32(int32_t(0xFFE0FFE0u));
@@ -71,10 +70,8 @@ __attribute__((target("avx2"))) void Convert565_LoopAvx2(void* dst, const void* 
   for (size_t i = 0; i < n; i++, d += 64, s += 64) {
     __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
-    a = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(a, 1), high),
-                        _mm256_and_si256(a, blue));
-    b = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(b, 1), high),
-                        _mm256_and_si256(b, blue));
+    a = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(a, 1), high), _mm256_and_si256(a, blue));
+    b = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi32(b, 1), high), _mm256_and_si256(b, blue));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), a);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32), b);
   }

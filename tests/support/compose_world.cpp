@@ -73,7 +73,9 @@ void ComposeWorldTest::ReopenDisplay(const DisplayFakeSettings& settings) {
   CloseDirectDraw();
   DisplayFake_Reset();
   DisplayFake_Settings() = settings;
+  testing::internal::CaptureStdout();  // the opening's trace lines
   OpenDisplay(nullptr);
+  testing::internal::GetCapturedStdout();
 }
 
 const DisplayFrame* ComposeWorldTest::Compose(Document* doc, uint32_t x, uint32_t y,

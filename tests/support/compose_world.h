@@ -30,7 +30,10 @@ class ComposeWorldTest : public DocumentWorldTest {
   // Takes g_previousPage filled with page and sets g_pageChanged.
   void StartFade(const std::vector<uint16_t>& page);
 
-  static uint16_t At(const DisplayFrame& f, int x, int y) { return f.pixels[size_t(y) * 640 + size_t(x)]; }
+ public:
+  static uint16_t At(const DisplayFrame& f, int x, int y) {
+    return f.pixels[size_t(y) * 640 + size_t(x)];
+  }
   // Pixels of value in the rectangle [x0, x1) x [y0, y1) of f.
   static int Count(const DisplayFrame& f, uint16_t value, int x0, int y0, int x1, int y1);
 };

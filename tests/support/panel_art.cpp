@@ -48,8 +48,8 @@ std::vector<uint16_t> PanelArt_Panel() {
     for (int x = 0; x < kW; x++) {
       uint16_t v = Rgb(6, 7, 9 + (x & 3));  // the frame, with a weave a copy must keep
       if (y >= 56 && y < 356 && x >= 4 && x < 636) v = Rgb(2, 3, 5 + (y & 1));  // text area
-      if (y >= 4 && y < 28 && x >= 11 && x < 200) v = Rgb(1, 1, 2);  // indicator slot
-      if (map[size_t(y) * kW + size_t(x)]) v = Rgb(12, 14, 18);  // a button
+      if (y >= 4 && y < 28 && x >= 11 && x < 200) v = Rgb(1, 1, 2);             // indicator slot
+      if (map[size_t(y) * kW + size_t(x)]) v = Rgb(12, 14, 18);                 // a button
       p[size_t(y) * kW + size_t(x)] = v;
     }
   return p;
@@ -58,7 +58,8 @@ std::vector<uint16_t> PanelArt_Panel() {
 std::vector<uint16_t> PanelArt_Flow() {
   std::vector<uint16_t> f(size_t(kFlowWidth) * kFlowHeight);
   for (int y = 0; y < kFlowHeight; y++)
-    for (int x = 0; x < kFlowWidth; x++) f[size_t(y) * kFlowWidth + size_t(x)] = uint16_t((y & 3) << 10 | (x + 1));
+    for (int x = 0; x < kFlowWidth; x++)
+      f[size_t(y) * kFlowWidth + size_t(x)] = uint16_t((y & 3) << 10 | (x + 1));
   return f;
 }
 
