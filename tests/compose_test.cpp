@@ -83,9 +83,8 @@ TEST_F(ComposePage, TheHoverTestIsStrictOnEveryEdge) {
     bool lit;
   };
   const Case cases[] = {
-      {l.x, mid, false},     {l.x + 1, mid, true},      {l.xEnd, mid, false},
-      {l.xEnd - 1, mid, true}, {mx, top, false},        {mx, top + 1, true},
-      {mx, bottom, false},   {mx, bottom - 1, true},
+      {l.x, mid, false}, {l.x + 1, mid, true}, {l.xEnd, mid, false}, {l.xEnd - 1, mid, true},
+      {mx, top, false},  {mx, top + 1, true},  {mx, bottom, false},  {mx, bottom - 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
@@ -173,7 +172,8 @@ std::pair<int, int> InkColumns(const DisplayFrame& f, uint16_t value, int top, i
   int first = 640, last = -1;
   for (int y = top; y < bottom; y++)
     for (int x = 0; x < 640; x++)
-      if (ComposeWorldTest::At(f, x, y) == value) first = std::min(first, x), last = std::max(last, x);
+      if (ComposeWorldTest::At(f, x, y) == value)
+        first = std::min(first, x), last = std::max(last, x);
   return {first, last};
 }
 
@@ -455,8 +455,9 @@ std::vector<uint8_t> SolidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 // A failed lock skips the pictures (and their clicks), the lower panel, the
 // hover and the indicator, and still flips what the back buffer held.
 TEST_F(ComposePage, AFailedLockStillFlipsAndSkipsThePictures) {
-  Document* d = Parse("ab<#ICON p.png*h.png*ART:picture.TK2#>\r\n",
-                      {{"p.png", SolidPng(20, 20, 0, 255, 0)}, {"h.png", SolidPng(20, 20, 0, 0, 255)}});
+  Document* d =
+      Parse("ab<#ICON p.png*h.png*ART:picture.TK2#>\r\n",
+            {{"p.png", SolidPng(20, 20, 0, 255, 0)}, {"h.png", SolidPng(20, 20, 0, 0, 255)}});
   std::vector<uint16_t> one = Compose(d)->pixels;
   Compose(d, 601, 11);
   DisplayFake_Settings().failLocks = 1;
