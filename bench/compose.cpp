@@ -62,7 +62,8 @@ std::string FullPage() {
        "one in four pieces around its middle, pushed to both of the edges.\r\n<#JEND#>";
   m += "<#FTPE BITS#><#COLR 0x80FF80#>BITMAP FONT ROW OF THE PAGE 0123456789 ABCDEFGHIJKLMN\r\n";
   m += "<#FTPE NORM#><#FTNM Times New Roman#><#ICON p3.png#>";
-  for (int row = 14; row < 18; row++) m += "Row " + std::to_string(row) + " at the foot of the page, in a third face\r\n";
+  for (int row = 14; row < 18; row++)
+    m += "Row " + std::to_string(row) + " at the foot of the page, in a third face\r\n";
   return m;
 }
 

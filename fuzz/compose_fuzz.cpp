@@ -61,7 +61,9 @@ void MakePanel() {
   g_fullMap = {640, 480, Block<uint8_t>(640 * 480)};
   for (int y = 376; y < 480; y++)
     for (int x = 0; x < 640; x++) {
-      int code = x >= 100 && x < 200 ? 1 + (y - 376) / 26 : x >= 300 && x < 375 ? 5 + (y - 376) / 35 : 0;
+      int code = x >= 100 && x < 200   ? 1 + (y - 376) / 26
+                 : x >= 300 && x < 375 ? 5 + (y - 376) / 35
+                                       : 0;
       g_fullMap.pixels[y * 640 + x] = uint8_t(code);
     }
   g_smallMap = {640, 100, Block<uint8_t>(640 * 100)};

@@ -38,7 +38,8 @@ class Headless : public ::testing::Test {
 
 TEST_F(Headless, RendersTheMenuOverThePanelAsTheViewerWould) {
   HeadlessRequest r;
-  r.magazine = Magazine("<#COLR 0xFFFF00#>Tavrik\r\n<#SELC ART:ARTS/one.TK2#>first article<#ENDS#>\r\n");
+  r.magazine =
+      Magazine("<#COLR 0xFFFF00#>Tavrik\r\n<#SELC ART:ARTS/one.TK2#>first article<#ENDS#>\r\n");
   PanelPoint on3 = PanelArt_PointOn(3);
   r.mouseX = on3.x;
   r.mouseY = on3.y;
@@ -49,12 +50,14 @@ TEST_F(Headless, RendersTheMenuOverThePanelAsTheViewerWould) {
   std::vector<uint16_t> panel = PanelArt_Panel();
   EXPECT_EQ(page.pixels[400 * 640 + 600], panel[400 * 640 + 600]) << "the panel, loaded from PNG";
   EXPECT_EQ(page.pixels[6 * 640 + 13], uint16_t(92 + 1)) << "the indicator, from flow.png";
-  EXPECT_EQ(page.pixels[424 * 640 + 110], 0x3000) << "button 3 hovered, from pmap.gif and but_3.dat";
+  EXPECT_EQ(page.pixels[424 * 640 + 110], 0x3000)
+      << "button 3 hovered, from pmap.gif and but_3.dat";
   int yellow = 0;
   for (int y = 60; y < 76; y++)
     for (int x = 0; x < 640; x++) yellow += page.pixels[size_t(y) * 640 + size_t(x)] == 0x7FE0;
   EXPECT_GT(yellow, 20) << "the first row's text";
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "tavrik.rs"));
+  EXPECT_FALSE(SysMemory_GetFile("tavrik.rs")) << "the memory files are left as they were";
 }
 
 TEST_F(Headless, AClickOnALinkIsReportedAndAFiveSixFiveDisplayGivesConvertedFrames) {

@@ -121,7 +121,7 @@ TEST_F(DrawPicturesTest, TheHoverTestIsStrictAndTheHoverPictureKeepsItsSize) {
     uint32_t x, y;
     bool hovered;
   };
-  const Case cases[] = {{10, 81, false}, {11, 81, true}, {11, 80, false}, {13, 82, true},
+  const Case cases[] = {{10, 81, false}, {11, 81, true},  {11, 80, false}, {13, 82, true},
                         {14, 81, false}, {12, 83, false}, {0, 0, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.x << "," << k.y);

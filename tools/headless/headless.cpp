@@ -8,6 +8,7 @@
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
 #include "platform/display_memory.h"
+#include "platform/system.h"
 #include "platform/system_memory.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -38,7 +40,8 @@ constexpr int32_t kTextHeight = 292;
 // folder, and any tavrik.rs in it, is never touched).
 class StagedMagazine {
  public:
-  explicit StagedMagazine(const std::vector<uint8_t>& bytes) {
+  explicit StagedMagazine(const std::vector<uint8_t>& bytes)
+      : before_(SysMemory_GetFile(kResArchiveName)) {
     SysMemory_PutFile(kResArchiveName, bytes);
     std::error_code ec;
     previous_ = fs::current_path(ec);
@@ -50,6 +53,11 @@ class StagedMagazine {
     fs::current_path(folder_, ec);
   }
   ~StagedMagazine() {
+    // The memory files are as the caller had them.
+    if (before_)
+      SysMemory_PutFile(kResArchiveName, *before_);
+    else
+      Sys_FileRemove(kResArchiveName);
     std::error_code ec;
     fs::current_path(previous_, ec);
     fs::remove_all(folder_, ec);
@@ -59,6 +67,7 @@ class StagedMagazine {
 
  private:
   static inline int serial_ = 0;
+  std::optional<std::vector<uint8_t>> before_;
   fs::path previous_;
   fs::path folder_;
 };

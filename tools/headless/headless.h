@@ -8,12 +8,12 @@
 #include <vector>
 
 struct HeadlessRequest {
-  std::vector<uint8_t> magazine;             // the bytes of a tavrik.rs
-  std::string document = "ARTS/menu.TK2";    // the document to show
-  int32_t topRow = 0;                        // its scroll position
-  uint32_t mouseX = 600, mouseY = 10;        // the pointer (default: on nothing)
-  uint32_t buttons = 0;                      // MK_* bits of the pointer
-  bool display565 = false;                   // a display that refuses 15 bits and is 5-6-5
+  std::vector<uint8_t> magazine;           // the bytes of a tavrik.rs
+  std::string document = "ARTS/menu.TK2";  // the document to show
+  int32_t topRow = 0;                      // its scroll position
+  uint32_t mouseX = 600, mouseY = 10;      // the pointer (default: on nothing)
+  uint32_t buttons = 0;                    // MK_* bits of the pointer
+  bool display565 = false;                 // a display that refuses 15 bits and is 5-6-5
 };
 
 struct HeadlessPage {
