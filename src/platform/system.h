@@ -27,8 +27,17 @@ void Sys_HeapFree(void* block);
 void Sys_MessageBox(const char* text, const char* caption);
 
 // Hands a web ("http://...") or mail ("mailto:...") address to the desktop.
-// Never goes through a shell. Returns false when the desktop refused it.
+// Never goes through a shell. Returns false when the desktop refused it, and
+// without opening anything when Sys_IsOpenableAddress refuses it; a bare
+// "www." address is opened as "http://www...".
 bool Sys_OpenAddress(const char* address);
+
+// True for the addresses Sys_OpenAddress hands on: "http://", "https://" or
+// "ftp://" (any letter case) followed by a host, a bare "www." address, or
+// "mailto:" followed by name@host. Everything else is refused: paths,
+// "file:", "javascript:", any other scheme, and any byte that is a control
+// byte or outside ASCII.
+bool Sys_IsOpenableAddress(const char* address);
 
 // --- Files -------------------------------------------------------------------
 // The reader's own files by name, relative to the working folder or

@@ -31,6 +31,7 @@ std::vector<SysMessageBoxRecord> SysMemory_MessageBoxes();
 // Called while a box is "up", after it was recorded: stands for whatever the
 // box's own message handling does, such as answering it or failing.
 void SysMemory_SetMessageBoxHook(std::function<void()> hook);
+// The addresses opened, as handed to the desktop; refused ones are not here.
 std::vector<std::string> SysMemory_OpenedAddresses();
 void SysMemory_SetOpenAddressResult(bool ok);
 

@@ -1,5 +1,6 @@
 // The real system service over SDL and the C++ library.
 #include "platform/system.h"
+#include "platform/system_address.h"
 #include "platform/window_owner.h"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -33,7 +35,11 @@ void Sys_MessageBox(const char* text, const char* caption) {
   }
 }
 
-bool Sys_OpenAddress(const char* address) { return SDL_OpenURL(address) == 0; }
+bool Sys_OpenAddress(const char* address) {
+  std::string url;
+  if (!SysAddress_Normalize(address, &url)) return false;  // refused: nothing opened
+  return SDL_OpenURL(url.c_str()) == 0;
+}
 
 void Sys_ExitProcess(int code) {
   std::fflush(stdout);
