@@ -70,8 +70,8 @@ bool WritePanel(const fs::path& data) {
   gif.height = kScreenH;
   gif.index = map;
   // The codes as colours, so that the map can be looked at.
-  const uint32_t colors[8] = {0x000000, 0xE04040, 0xE0A040, 0x40C040, 0x40A0E0,
-                              0xC040C0, 0x40E0E0, 0xE0E040};
+  const uint32_t colors[8] = {0x000000, 0xE04040, 0xE0A040, 0x40C040,
+                              0x40A0E0, 0xC040C0, 0x40E0E0, 0xE0E040};
   gif.palette.assign(768, 0);
   for (int i = 0; i < 8; i++) {
     gif.palette[size_t(i) * 3] = uint8_t(colors[i] >> 16);

@@ -29,10 +29,10 @@ constexpr int kCellHeight = 16;
 
 // Code page 437 draws pictures for the control bytes; the reader's bitmap
 // font shows them, so they are looked up too. Byte 0 stays blank.
-const uint32_t kControls437[32] = {
-    0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+const uint32_t kControls437[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                   0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                   0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                   0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 uint32_t Cp437ToUnicode(int byte) {
   if (byte < 0x20) return kControls437[byte];
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
         glyph = &files[i][fonts[i].glyphOffset + size_t(found->second) * kCellHeight];
     }
     if (!glyph) {
-      std::fprintf(stderr, "tavrik-psf2fnt: no font has a glyph for byte 0x%02X (U+%04X)\n",
-                   byte, unsigned(u));
+      std::fprintf(stderr, "tavrik-psf2fnt: no font has a glyph for byte 0x%02X (U+%04X)\n", byte,
+                   unsigned(u));
       missing++;
       continue;
     }

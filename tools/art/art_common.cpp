@@ -39,10 +39,10 @@ uint16_t ArtRgb::Word(int x, int y) const {
 namespace {
 
 // The 8x8 Bayer matrix: thresholds 0 to 63 spread evenly over each tile.
-const uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
-                              {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
-                              {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
-                              {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+const uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                              {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                              {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                              {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
 double Threshold(int x, int y) { return (kBayer[y & 7][x & 7] + 0.5) / 64.0; }
 
@@ -128,9 +128,8 @@ bool Art_WritePng(const std::string& path, const ArtRgb& picture) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, uint32_t(picture.width), uint32_t(picture.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, uint32_t(picture.width), uint32_t(picture.height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 9);
   png_write_info(png, info);
   for (int y = 0; y < picture.height; y++)
@@ -184,8 +183,8 @@ cairo_pattern_t* Art_VerticalGradient(double y0, uint32_t top, double y1, uint32
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(p, 0, (top >> 16 & 255) / 255.0, (top >> 8 & 255) / 255.0,
                                    (top & 255) / 255.0);
-  cairo_pattern_add_color_stop_rgb(p, 1, (bottom >> 16 & 255) / 255.0,
-                                   (bottom >> 8 & 255) / 255.0, (bottom & 255) / 255.0);
+  cairo_pattern_add_color_stop_rgb(p, 1, (bottom >> 16 & 255) / 255.0, (bottom >> 8 & 255) / 255.0,
+                                   (bottom & 255) / 255.0);
   return p;
 }
 
@@ -241,8 +240,7 @@ double Art_Text(cairo_t* cr, const std::string& text, double x, double y, ArtAli
 }
 
 void Art_Lettering(cairo_t* cr, const std::string& text, double x, double y, ArtAlign align,
-                   double size, uint32_t top, uint32_t bottom, uint32_t outline,
-                   double tracking) {
+                   double size, uint32_t top, uint32_t bottom, uint32_t outline, double tracking) {
   cairo_save(cr);
   cairo_new_path(cr);
   // The shadow: the outline drawn several times, offset and faint.

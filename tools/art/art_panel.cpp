@@ -7,8 +7,15 @@
 
 namespace {
 
-enum Glyph { GLYPH_UP, GLYPH_PAGE_UP, GLYPH_DOWN, GLYPH_PAGE_DOWN, GLYPH_QUIT, GLYPH_SETUP,
-             GLYPH_BACK };
+enum Glyph {
+  GLYPH_UP,
+  GLYPH_PAGE_UP,
+  GLYPH_DOWN,
+  GLYPH_PAGE_DOWN,
+  GLYPH_QUIT,
+  GLYPH_SETUP,
+  GLYPH_BACK
+};
 
 struct Button {
   int code;
@@ -21,18 +28,15 @@ struct Button {
 // columns 100 to 199; 5 quit, 6 setup, 7 back sit in columns 300 to 374.
 // All stay above row 460, where a held button also scrolls the page down.
 const Button kButtons[] = {
-    {1, 103, 379, 45, 38, 6, GLYPH_UP, "LINE"},
-    {2, 152, 379, 45, 38, 6, GLYPH_PAGE_UP, "PAGE"},
-    {3, 103, 421, 45, 38, 6, GLYPH_DOWN, "LINE"},
-    {4, 152, 421, 45, 38, 6, GLYPH_PAGE_DOWN, "PAGE"},
-    {7, 303, 379, 69, 24, 5, GLYPH_BACK, "BACK"},
-    {6, 303, 407, 69, 24, 5, GLYPH_SETUP, "SETUP"},
+    {1, 103, 379, 45, 38, 6, GLYPH_UP, "LINE"},   {2, 152, 379, 45, 38, 6, GLYPH_PAGE_UP, "PAGE"},
+    {3, 103, 421, 45, 38, 6, GLYPH_DOWN, "LINE"}, {4, 152, 421, 45, 38, 6, GLYPH_PAGE_DOWN, "PAGE"},
+    {7, 303, 379, 69, 24, 5, GLYPH_BACK, "BACK"}, {6, 303, 407, 69, 24, 5, GLYPH_SETUP, "SETUP"},
     {5, 303, 435, 69, 24, 5, GLYPH_QUIT, "QUIT"},
 };
 
 // The magazine's colours.
-constexpr uint32_t kBrass = 0xC8963E, kBrassDark = 0x6E4E1E, kPale = 0xD6E2EE,
-                   kMuted = 0x7F93AE, kAmber = 0xF2B24C, kInk = 0x0A1322;
+constexpr uint32_t kBrass = 0xC8963E, kBrassDark = 0x6E4E1E, kPale = 0xD6E2EE, kMuted = 0x7F93AE,
+                   kAmber = 0xF2B24C, kInk = 0x0A1322;
 
 void FillRect(cairo_t* cr, double x, double y, double w, double h, uint32_t rgb) {
   cairo_rectangle(cr, x, y, w, h);

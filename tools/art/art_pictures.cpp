@@ -317,9 +317,9 @@ void Illustration(cairo_t* cr) {
   cairo_save(cr);
   Art_RoundedRect(cr, 0, 0, w, h, 6);
   cairo_clip(cr);
-  // The cover's harbour, its left half where the lighthouse stands.
-  cairo_scale(cr, 0.72, 0.72);
-  cairo_translate(cr, -20, -180);
+  // The cover's harbour from the lamp down to the boats.
+  cairo_scale(cr, 0.5, 0.5);
+  cairo_translate(cr, 0, -170);
   Art_DrawNightHarbour(cr);
   cairo_restore(cr);
   Art_RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);

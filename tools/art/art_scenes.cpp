@@ -46,8 +46,8 @@ void Coast(cairo_t* cr, double horizon, double height, uint32_t rgb, uint32_t se
 }
 
 // Water below the horizon, with short light streaks under a light source.
-void Sea(cairo_t* cr, double horizon, uint32_t top, uint32_t bottom, double lightX,
-         uint32_t light, uint32_t seed) {
+void Sea(cairo_t* cr, double horizon, uint32_t top, uint32_t bottom, double lightX, uint32_t light,
+         uint32_t seed) {
   cairo_pattern_t* p = Art_VerticalGradient(horizon, top, kScreenH, bottom);
   cairo_rectangle(cr, 0, horizon, kScreenW, kScreenH - horizon);
   cairo_set_source(cr, p);
@@ -193,7 +193,8 @@ void Art_DrawNightHarbour(cairo_t* cr) {
     double x = stars.Range(0, kScreenW), y = stars.Range(0, horizon - 40);
     double size = stars.Unit() < 0.9 ? 0.6 : 1.2;
     cairo_arc(cr, x, y, size, 0, 2 * M_PI);
-    Art_Rgb(cr, stars.Unit() < 0.2 ? 0xFFE8C0 : 0xDDE8FF, stars.Range(0.35, 1.0) * (1 - y / horizon));
+    Art_Rgb(cr, stars.Unit() < 0.2 ? 0xFFE8C0 : 0xDDE8FF,
+            stars.Range(0.35, 1.0) * (1 - y / horizon));
     cairo_fill(cr);
   }
   const double moonX = 520, moonY = 96;
@@ -236,7 +237,8 @@ void Art_DrawCover(ArtCanvas& canvas) {
   Art_Lettering(cr, "issue 2  \xC2\xB7  the harbour issue", 340, 270, ART_CENTER, 24, 0xE8F6FF,
                 0x7FB8E0, 0x06101E);
   Art_Font(cr, "DejaVu Sans", false, 12);
-  Art_Text(cr, "stories  \xC2\xB7  three new tunes  \xC2\xB7  a reader's guide  \xC2\xB7  "
+  Art_Text(cr,
+           "stories  \xC2\xB7  three new tunes  \xC2\xB7  a reader's guide  \xC2\xB7  "
            "writing for the magazine",
            322, 466, ART_CENTER, 0x9FB4CC);
 }
@@ -268,8 +270,7 @@ void Art_DrawClosing(ArtCanvas& canvas) {
   Boat(cr, 250, 352, 0.8, 0x140C18, false);
 
   Art_Font(cr, "DejaVu Serif", true, 44);
-  Art_Lettering(cr, "thank you for reading", 320, 92, ART_CENTER, 44, 0xFFF4D8, 0xF0A050,
-                0x2A0E10);
+  Art_Lettering(cr, "thank you for reading", 320, 92, ART_CENTER, 44, 0xFFF4D8, 0xF0A050, 0x2A0E10);
   Art_Font(cr, "DejaVu Serif", true, 70);
   Art_Lettering(cr, "TAVRIK #2", 320, 166, ART_CENTER, 70, 0xFFE9B0, 0xC86A28, 0x220A08, 3);
   Art_Font(cr, "DejaVu Sans", false, 15);
