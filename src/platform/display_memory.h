@@ -8,17 +8,17 @@
 #include <vector>
 
 struct DisplayFakeSettings {
-  bool noDevice = false;         // Display_CreateDevice gives null
-  bool refuseExclusive = false;  // Display_SetCooperativeLevel fails
-  bool refuse15 = false;         // SetMode at 15 bits fails
-  bool refuse16 = false;         // SetMode at 16 bits fails
-  uint32_t redMask16 = 0xF800;   // the red mask reported after a 16-bit mode
-  bool failPrimary = false;      // Display_CreatePrimary gives null
-  bool failBackBuffer = false;   // Display_GetBackBuffer gives null
-  bool failGetMode = false;      // Display_GetRedMask fails
-  int32_t pitch = 1280;          // the pitch a lock reports (the buffer is sized to it)
-  int32_t failLocks = 0;         // this many next locks fail
-  bool recordFrames = true;      // keep a copy of each flipped frame
+  bool noDevice = false;           // Display_CreateDevice gives null
+  bool refuseExclusive = false;    // Display_SetCooperativeLevel fails
+  bool refuse15 = false;           // SetMode at 15 bits fails
+  bool refuse16 = false;           // SetMode at 16 bits fails
+  uint32_t redMask16 = 0xF800;     // the red mask reported after a 16-bit mode
+  bool failPrimary = false;        // Display_CreatePrimary gives null
+  bool failBackBuffer = false;     // Display_GetBackBuffer gives null
+  bool failGetMode = false;        // Display_GetRedMask fails
+  int32_t pitch = 1280;            // the pitch a lock reports (the buffer is sized to it)
+  int32_t failLocks = 0;           // this many next locks fail
+  bool recordFrames = true;        // keep a copy of each flipped frame
 };
 
 struct DisplayFrame {
