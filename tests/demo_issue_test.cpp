@@ -162,11 +162,10 @@ class DemoIssue : public ::testing::Test {
 };
 
 TEST_F(DemoIssue, HoldsTheNamesTheViewerOpens) {
-  for (const char* name :
-       {"ARTS/menu.TK2", "ARTS/cfgmnu.txt", "DATA/coverek.png", "DATA/!tavrik2.png",
-        "DATA/panel.png", "DATA/flow.png", "DATA/pmap.gif", "DATA/font1.fnt", "DATA/but_1.dat",
-        "DATA/but_2.dat", "DATA/but_3.dat", "DATA/but_4.dat", "DATA/but_5.dat", "DATA/but_6.dat",
-        "DATA/but_7.dat"})
+  for (const char* name : {"ARTS/menu.TK2", "ARTS/cfgmnu.txt", "DATA/coverek.png",
+                           "DATA/!tavrik2.png", "DATA/panel.png", "DATA/flow.png", "DATA/pmap.gif",
+                           "DATA/font1.fnt", "DATA/but_1.dat", "DATA/but_2.dat", "DATA/but_3.dat",
+                           "DATA/but_4.dat", "DATA/but_5.dat", "DATA/but_6.dat", "DATA/but_7.dat"})
     EXPECT_TRUE(HasEntry(name)) << name;
   EXPECT_EQ(Entry("DATA/font1.fnt").size(), 4096u);
   for (const char* tune : kTunes) EXPECT_TRUE(fs::exists(DemoDir() / tune)) << tune;
@@ -263,8 +262,8 @@ TEST_F(DemoIssue, EveryDocumentParsesFitsTheScreenAndLinksSomewhereReal) {
     std::set<std::string> targets;
     for (uint32_t i = 0; i < doc->runCount; i++) {
       const TextRun& r = doc->runs[i];
-      EXPECT_LE(VisibleEnd(r), 640) << "runs past the right edge: \"" << r.text << "\" at y "
-                                     << r.y;
+      EXPECT_LE(VisibleEnd(r), 640)
+          << "runs past the right edge: \"" << r.text << "\" at y " << r.y;
       if (r.justified) {
         EXPECT_NE(r.font, nullptr) << "bitmap text in a justified line, y " << r.y;
       }

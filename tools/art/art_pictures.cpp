@@ -383,7 +383,7 @@ void PanelMap(cairo_t* cr) {
   Art_Text(cr, "indicator (13, 6)", 104, 11, ART_LEFT, marks[0].color);
   Art_Text(cr, "scroll 1-4", 75, 186, ART_CENTER, marks[2].color);
   Art_Text(cr, "5-7", 169, 186, ART_CENTER, marks[3].color);
-  Art_Text(cr, "rows 352-364: under text, cut at 365", 160, 180, ART_CENTER, 0xC0C8D8);
+  Art_Text(cr, "rows 352-364: under text, cut at 365", 160, 170, ART_CENTER, 0xC0C8D8);
 }
 
 // --- the menu's banner ------------------------------------------------------
