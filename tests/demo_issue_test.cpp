@@ -171,6 +171,23 @@ TEST_F(DemoIssue, HoldsTheNamesTheViewerOpens) {
   for (const char* tune : kTunes) EXPECT_TRUE(fs::exists(DemoDir() / tune)) << tune;
 }
 
+TEST_F(DemoIssue, BitmapFontInksEveryByteButTheBlankOnes) {
+  std::vector<uint8_t> fnt = Entry("DATA/font1.fnt");
+  ASSERT_EQ(fnt.size(), 4096u);
+  for (int byte = 0; byte < 256; byte++) {
+    int ink = 0;
+    for (int r = 0; r < 16; r++) ink |= fnt[size_t(byte) * 16 + size_t(r)];
+    // Code page 437 leaves 0 and 0xFF (a no-break space) blank, and the space.
+    bool blank = byte == 0 || byte == ' ' || byte == 0xFF;
+    EXPECT_EQ(ink == 0, blank) << "byte " << byte;
+  }
+  // The glyphs sit in code page order: a full block and a lone line.
+  for (int r = 0; r < 16; r++) EXPECT_EQ(fnt[0xDB * 16 + r], 0xFF) << "full block, row " << r;
+  int rowsWithInk = 0;
+  for (int r = 0; r < 16; r++) rowsWithInk += fnt[0xC4 * 16 + r] != 0;
+  EXPECT_EQ(rowsWithInk, 1) << "the horizontal line";
+}
+
 TEST_F(DemoIssue, FixedPicturesHaveTheirSizes) {
   struct Expected {
     const char* name;
