@@ -256,12 +256,24 @@ void Art_DrawClosing(ArtCanvas& canvas) {
   Art_Rgb(cr, 0xFFE2A0);
   cairo_fill(cr);
   cairo_restore(cr);
-  // Thin clouds across the sun.
+  // Long soft clouds, lit from below on the side of the sun.
   ArtRandom clouds(42);
-  for (int i = 0; i < 14; i++) {
-    double y = clouds.Range(150, horizon - 12), x = clouds.Range(-60, kScreenW);
-    Art_RoundedRect(cr, x, y, clouds.Range(80, 260), 3, 1.5);
-    Art_Rgb(cr, 0x3A1E40, clouds.Range(0.35, 0.7));
+  for (int i = 0; i < 16; i++) {
+    double y = clouds.Range(190, horizon - 14), x = clouds.Range(-60, kScreenW);
+    double w = clouds.Range(90, 280), h = clouds.Range(3, 7);
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0.3, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.24, 0.11, 0.24, clouds.Range(0.55, 0.8));
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.24, 0.11, 0.24, 0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+    cairo_rectangle(cr, x + w * 0.2, y + h * 0.3, w * 0.6, 1);
+    Art_Rgb(cr, 0xFFB070, 0.35 * (1 - std::fabs(x + w / 2 - sunX) / kScreenW));
     cairo_fill(cr);
   }
   Coast(cr, horizon, 18, 0x2A1A34, 5);
