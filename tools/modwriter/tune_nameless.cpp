@@ -1,0 +1,4 @@
+#include "modwriter/tunes.h"
+namespace modwriter {
+Song Nameless() { return ShortLoop(1, 4, 64); }
+}
