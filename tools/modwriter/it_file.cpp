@@ -23,7 +23,9 @@ void ItEffect(const Cell& c, unsigned* type, unsigned* param) {
   *param = c.param;
   switch (c.fx) {
     case Fx::None: *type = 0, *param = 0; break;
-    case Fx::Vibrato: *type = Letter('H'); break;
+    case Fx::Vibrato:  // IT's vibrato is half as deep for the same depth
+      *type = Letter('H'), *param = (c.param & 0xF0) | std::min(15u, (c.param & 0x0Fu) * 2);
+      break;
     case Fx::Portamento: *type = Letter('G'); break;
     case Fx::VolumeSlide: *type = Letter('D'); break;
     case Fx::Panning: *type = Letter('X'); break;
@@ -55,12 +57,12 @@ void WriteInstrument(ByteOut& o, const Instrument& ins, unsigned number) {
   o.Text("IMPI", 4);
   o.Zeros(12);  // DOS file name
   o.U8(0);
-  o.U8(0), o.U8(0), o.U8(0);                        // new note cuts the old one; no duplicate checks
+  o.U8(0), o.U8(0), o.U8(0);  // new note cuts the old one; no duplicate checks
   o.U16(std::min<unsigned>(ins.fadeout >> 5, 256));  // IT counts fadeout in steps of 32
-  o.U8(0), o.U8(60);                                // no pitch-pan separation
-  o.U8(128);                                        // global volume
-  o.U8(std::min<unsigned>(ins.pan / 4, 64));        // default pan, used
-  o.U8(0), o.U8(0);                                 // no random variation
+  o.U8(0), o.U8(60);                                 // no pitch-pan separation
+  o.U8(128);                                         // global volume
+  o.U8(std::min<unsigned>(ins.pan / 4, 64));         // default pan, used
+  o.U8(0), o.U8(0);                                  // no random variation
   o.U16(0x0214);
   o.U8(1), o.U8(0);  // one sample
   o.Text(ins.name.substr(0, 25), 26);
@@ -77,7 +79,7 @@ size_t WriteSampleHeader(ByteOut& o, const Instrument& ins) {
   o.Text("IMPS", 4);
   o.Zeros(12);
   o.U8(0);
-  o.U8(64);                            // global volume
+  o.U8(64);                           // global volume
   o.U8(1 | 2 | (ins.loop ? 16 : 0));  // data present, 16-bit, looped
   o.U8(ins.volume);
   o.Text(ins.name.substr(0, 25), 26);
@@ -86,10 +88,10 @@ size_t WriteSampleHeader(ByteOut& o, const Instrument& ins) {
   o.U32(uint32_t(ins.data.size()));
   o.U32(ins.loop ? ins.loopStart : 0);
   o.U32(ins.loop ? ins.loopStart + ins.loopLength : 0);  // loop end is exclusive
-  o.U32(uint32_t(std::lround(ins.middleCRate)));       // C5Speed: IT's C-5 is middle C
-  o.U32(0), o.U32(0);                                  // no sustain loop
-  o.U32(0);                                            // data pointer, filled in later
-  o.Zeros(4);                                          // no auto-vibrato
+  o.U32(uint32_t(std::lround(ins.middleCRate)));         // C5Speed: IT's C-5 is middle C
+  o.U32(0), o.U32(0);                                    // no sustain loop
+  o.U32(0);                                              // data pointer, filled in later
+  o.Zeros(4);                                            // no auto-vibrato
   return start;
 }
 
@@ -130,7 +132,7 @@ std::vector<uint8_t> WriteItFile(const Song& song) {
   const unsigned patterns = unsigned(song.patterns.size());
   ByteOut o;
   o.Text("IMPM", 4);
-  o.Text(song.title.substr(0, 25), 26);  // the name ends with a zero byte
+  o.Text(song.title.substr(0, 25), 26);      // the name ends with a zero byte
   o.U8(4), o.U8(unsigned(song.rowsPerBar));  // row highlights: beat and bar
   o.U16(orders);
   o.U16(count);  // instruments

@@ -85,7 +85,8 @@ Chord ParseChord(const std::string& name) {
   size_t at = 0;
   c.root = PitchClass(name, &at);
   size_t slash = name.find('/', at);
-  std::string quality = name.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+  std::string quality =
+      name.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
   auto q = kQualities.find(quality);
   if (q == kQualities.end()) throw std::invalid_argument("unknown chord: " + name);
   c.tones = q->second;
@@ -166,8 +167,10 @@ std::vector<ChordSpan> Score::Chords(int bar, const std::string& text) {
     int fixed = 0, free = 0;
     for (const std::string& n : names) {
       size_t colon = n.find(':');
-      if (colon == std::string::npos) free++;
-      else fixed += std::atoi(n.c_str() + colon + 1);
+      if (colon == std::string::npos)
+        free++;
+      else
+        fixed += std::atoi(n.c_str() + colon + 1);
     }
     int share = free ? (rowsPerBar_ - fixed) / free : 0;
     for (const std::string& n : names) {
@@ -250,7 +253,8 @@ int Line(Score& s, int ch, int row, const std::string& text, const LineStyle& st
       // Glide over up to three rows: each of a row's five moving ticks
       // covers speed/16 of a semitone.
       int rows = std::min(length, 3);
-      int speed = std::max(style.slideSpeed, (std::abs(note - previous) * 16 + 5 * rows - 1) / (5 * rows));
+      int speed =
+          std::max(style.slideSpeed, (std::abs(note - previous) * 16 + 5 * rows - 1) / (5 * rows));
       s.Slide(ch, row, note, volume, speed);
       for (int r = 1; r < rows; r++) s.Effect(ch, row + r, Fx::Portamento, speed);
       echo(row, [&](int r) {
@@ -277,13 +281,11 @@ int Line(Score& s, int ch, int row, const std::string& text, const LineStyle& st
   return row;
 }
 
-void Pad(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan>& chords,
-         int instrument, int volume, int low, int high) {
-  const int n = int(channels.size());
+std::vector<std::vector<int>> Voicings(const std::vector<ChordSpan>& chords, int n, int low,
+                                       int high) {
   std::vector<int> voices(n);
   for (int i = 0; i < n; i++) voices[i] = low + (high - low) * (2 * i + 1) / (2 * n);
-  std::vector<int> sounding(n, -1);
-  int end = 0;
+  std::vector<std::vector<int>> out;
   for (const ChordSpan& span : chords) {
     // The tones that say most about the chord go first: third, seventh or
     // sixth, colours, fifth, root.
@@ -318,13 +320,43 @@ void Pad(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan
       }
       if (cost < bestCost) bestCost = cost, best = v;
     } while (std::next_permutation(pcs.begin(), pcs.end()));
-    for (int i = 0; i < n; i++) {
-      if (best[i] != sounding[i]) s.Note(channels[i], span.row, best[i], instrument, volume);
-      sounding[i] = voices[i] = best[i];
-    }
-    end = span.row + span.rows;
+    voices = best;
+    out.push_back(best);
   }
-  for (int ch : channels) s.Off(ch, end);
+  return out;
+}
+
+void Pad(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan>& chords,
+         int instrument, int volume, int low, int high) {
+  std::vector<std::vector<int>> voiced = Voicings(chords, int(channels.size()), low, high);
+  std::vector<int> sounding(channels.size(), -1);
+  for (size_t k = 0; k < chords.size(); k++) {
+    for (size_t i = 0; i < channels.size(); i++) {
+      if (voiced[k][i] != sounding[i])
+        s.Note(channels[i], chords[k].row, voiced[k][i], instrument, volume);
+      sounding[i] = voiced[k][i];
+    }
+  }
+  if (!chords.empty())
+    for (int ch : channels) s.Off(ch, chords.back().row + chords.back().rows);
+}
+
+void Comp(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan>& chords,
+          const std::string& grid, int instrument, int volume, int low, int high) {
+  std::vector<std::vector<int>> voiced = Voicings(chords, int(channels.size()), low, high);
+  for (size_t k = 0; k < chords.size(); k++) {
+    const ChordSpan& span = chords[k];
+    for (int row = span.row; row < span.row + span.rows; row++) {
+      char c = grid[size_t(row % s.RowsPerBar()) % grid.size()];
+      double level = c == 'X' ? 1.0 : c == 'x' ? 0.8 : c == 'o' ? 0.5 : row == span.row ? 0.8 : 0;
+      if (level == 0) continue;
+      for (size_t i = 0; i < channels.size(); i++)
+        s.Note(channels[i], row, voiced[k][i], instrument,
+               int(std::lround(volume * level)) + Humanize(row, channels[i]));
+    }
+  }
+  if (!chords.empty())
+    for (int ch : channels) s.Off(ch, chords.back().row + chords.back().rows);
 }
 
 void Arpeggio(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan>& chords,
@@ -337,7 +369,8 @@ void Arpeggio(Score& s, const std::vector<int>& channels, const std::vector<Chor
       int index = std::min(order[size_t(k) % order.size()], int(pitches.size()) - 1);
       int ch = channels[turn++ % channels.size()];
       int row = span.row + r;
-      s.Note(ch, row, pitches[size_t(index)], instrument, volume + (k == 0 ? 4 : 0) + Humanize(row, ch));
+      s.Note(ch, row, pitches[size_t(index)], instrument,
+             volume + (k == 0 ? 4 : 0) + Humanize(row, ch));
     }
     end = span.row + span.rows;
   }
@@ -361,9 +394,8 @@ void Bass(Score& s, int ch, const std::vector<ChordSpan>& chords, const std::str
         if (std::find(c.tones.begin(), c.tones.end(), w) != c.tones.end()) return above(w);
       return above(fallback);
     };
-    int nextBass = i + 1 < chords.size()
-                       ? Nearest(chords[i + 1].chord.bass, low + 6, low, low + 11)
-                       : bass;
+    int nextBass =
+        i + 1 < chords.size() ? Nearest(chords[i + 1].chord.bass, low + 6, low, low + 11) : bass;
     int row = span.row, stop = span.row + span.rows;
     for (size_t k = 0; row < stop; k++) {
       const std::string& t = tokens[k % tokens.size()];
@@ -371,7 +403,7 @@ void Bass(Score& s, int ch, const std::vector<ChordSpan>& chords, const std::str
       int rows = std::min(std::atoi(t.c_str() + slash + 1), stop - row);
       bool shortNote = t.back() == '.';
       char d = t[0];
-      int note = d == 'R' ? bass
+      int note = d == 'R'   ? bass
                  : d == '5' ? find({7, 6}, 7)
                  : d == '8' ? bass + 12
                  : d == '3' ? find({3, 4, 5, 2}, 4)

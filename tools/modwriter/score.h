@@ -36,13 +36,13 @@ struct ChordSpan {
 struct LineStyle {
   int instrument = 1;
   int volume = 48;
-  int vibratoAfter = 0;     // rows into a note before vibrato starts; 0 for none
-  int vibrato = 0x24;       // its speed and depth
-  int slideSpeed = 0x20;    // for notes written ^NOTE
-  int transpose = 0;        // semitones
-  int echoChannel = -1;     // a second channel that repeats the line later, quieter
-  int echoInstrument = 0;   // the same sound panned elsewhere; 0: the line's own
-  int echoDelay = 3;        // rows
+  int vibratoAfter = 0;    // rows into a note before vibrato starts; 0 for none
+  int vibrato = 0x24;      // its speed and depth
+  int slideSpeed = 0x20;   // for notes written ^NOTE
+  int transpose = 0;       // semitones
+  int echoChannel = -1;    // a second channel that repeats the line later, quieter
+  int echoInstrument = 0;  // the same sound panned elsewhere; 0: the line's own
+  int echoDelay = 3;       // rows
   double echoLevel = 0.4;
 };
 
@@ -105,6 +105,12 @@ int Line(Score& s, int ch, int row, const std::string& text, const LineStyle& st
 // struck again.
 void Pad(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan>& chords,
          int instrument, int volume, int low, int high);
+
+// Chords struck together by all the voices (voiced as for a pad) at each
+// chord's start and on the rows of `grid`, one character a row through each
+// bar as for drums.
+void Comp(Score& s, const std::vector<int>& channels, const std::vector<ChordSpan>& chords,
+          const std::string& grid, int instrument, int volume, int low, int high);
 
 // An arpeggio: the chord's pitches from `low` upward, taken in `order`, one
 // every `step` rows, the channels taking turns so that each note rings on.

@@ -58,9 +58,9 @@ struct Instrument {
   bool loop = false;          // forward loop over [loopStart, loopStart + loopLength)
   uint32_t loopStart = 0;
   uint32_t loopLength = 0;
-  uint8_t volume = 64;  // default volume, 0 to 64
-  uint8_t pan = 128;    // 0 left to 255 right, applied at each note
-  Envelope envelope;    // every instrument has one; notes end by it
+  uint8_t volume = 64;   // default volume, 0 to 64
+  uint8_t pan = 128;     // 0 left to 255 right, applied at each note
+  Envelope envelope;     // every instrument has one; notes end by it
   uint16_t fadeout = 0;  // after release: volume lost per tick, in 1/65536 of full
 };
 
@@ -95,10 +95,10 @@ struct Song {
   std::vector<Instrument> instruments;
   std::vector<HarmonySpan> harmony;
   std::vector<Section> form;
-  std::string key;                // for people: "D major"
-  int collisions = 0;             // parts the composer wrote over each other: a fault
+  std::string key;     // for people: "D major"
+  int collisions = 0;  // parts the composer wrote over each other: a fault
   double RowSeconds() const { return speed * 2.5 / tempo; }
-  int Rows() const;               // rows in one pass through the orders
+  int Rows() const;  // rows in one pass through the orders
 };
 
 }  // namespace modwriter

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace modwriter {
 namespace {
@@ -89,7 +90,14 @@ Instrument DetunedSaws(const std::string& name, Pitch p, int beat, int voices, d
       for (size_t i = 0; i < length; i++) wave[i] += amp * std::sin(phase + step * double(i));
     }
   }
-  return Store(name, std::move(wave), MiddleCRate(p), 0, uint32_t(length), RateAt(p));
+  // The loop is the whole drawing; before it, its last few milliseconds rise
+  // from silence, so a note starts without a click and runs into the loop.
+  size_t lead = std::max(size_t(p.cycle), size_t(RateAt(p) * 0.003));
+  std::vector<double> sample(wave.end() - std::ptrdiff_t(lead), wave.end());
+  FadeIn(sample, lead);
+  sample.insert(sample.end(), wave.begin(), wave.end());
+  return Store(name, std::move(sample), MiddleCRate(p), uint32_t(lead), uint32_t(length),
+               RateAt(p));
 }
 
 Instrument Pluck(const std::string& name, Pitch p, double seconds, double ring, double brightness,
@@ -134,8 +142,7 @@ Instrument Fm(const std::string& name, Pitch p, const FmRecipe& r) {
     wave[i] = v;
   }
   FadeIn(wave, size_t(rate * 0.0015));
-  return Store(name, std::move(wave), MiddleCRate(p), uint32_t(loopStart), uint32_t(p.cycle),
-               rate);
+  return Store(name, std::move(wave), MiddleCRate(p), uint32_t(loopStart), uint32_t(p.cycle), rate);
 }
 
 Instrument Additive(const std::string& name, Pitch p, const AdditiveRecipe& r) {
@@ -163,8 +170,7 @@ Instrument Additive(const std::string& name, Pitch p, const AdditiveRecipe& r) {
       wave[i] += r.breath * env * high.Run(band.Run(rng.Next()));
     }
   }
-  return Store(name, std::move(wave), MiddleCRate(p), uint32_t(loopStart), uint32_t(p.cycle),
-               rate);
+  return Store(name, std::move(wave), MiddleCRate(p), uint32_t(loopStart), uint32_t(p.cycle), rate);
 }
 
 Instrument Kick(const std::string& name, double rate, const KickRecipe& r) {
@@ -211,13 +217,13 @@ Instrument NoiseDrum(const std::string& name, double rate, const NoiseRecipe& r)
   return Store(name, std::move(wave), rate, 0, 0, rate);
 }
 
-Envelope Held(int attack, int decay, int level) {
+Envelope Held(int attack, int decay, int level, int start) {
   Envelope e;
   uint16_t a = uint16_t(std::max(attack, 0)), d = uint16_t(std::max(decay, 1));
   if (a == 0) {
     e.points = {{0, 64}, {d, uint8_t(level)}};
   } else {
-    e.points = {{0, 0}, {a, 64}, {uint16_t(a + d), uint8_t(level)}};
+    e.points = {{0, uint8_t(start)}, {a, 64}, {uint16_t(a + d), uint8_t(level)}};
   }
   e.sustain = int(e.points.size()) - 1;
   return e;

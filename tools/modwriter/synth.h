@@ -85,9 +85,11 @@ struct NoiseRecipe {
 };
 Instrument NoiseDrum(const std::string& name, double rate, const NoiseRecipe& r);
 
-// Envelopes, in ticks. Held: rises, settles and holds until released.
-// Struck: rises and dies away by itself over about `ticks` ticks.
-Envelope Held(int attack, int decay, int level);
+// Envelopes, in ticks. Held: rises from `start` (0 to 64), settles at
+// `level` and holds until released; a note that follows another on its
+// channel starts again from `start`, so a legato line wants it above 0.
+// Struck: dies away by itself over about `ticks` ticks.
+Envelope Held(int attack, int decay, int level, int start = 0);
 Envelope Struck(int attack, int ticks);
 
 }  // namespace modwriter

@@ -11,17 +11,27 @@ namespace modwriter {
 namespace {
 
 enum Instruments { kFlute = 1, kFluteEcho, kPluck, kPad, kBass, kBell, kShaker, kKick, kRim };
-enum Channels { cFlute, cEcho, cArp1, cArp2, cPad1, cPad2, cPad3, cBass, cBell, cShaker, cKick, cRim, kChannels };
+enum Channels {
+  cFlute,
+  cEcho,
+  cArp1,
+  cArp2,
+  cPad1,
+  cPad2,
+  cPad3,
+  cBass,
+  cBell,
+  cShaker,
+  cKick,
+  cRim,
+  kChannels
+};
 
 std::vector<Instrument> Sounds() {
-  AdditiveRecipe flute{{1, 0.32, 0.12, 0.06, 0.03, 0.015},
-                       {0, 0.25, 0.25, 0.15, 0.1, 0.05},
-                       0.09,
-                       0.35,
-                       2600,
-                       21};
+  AdditiveRecipe flute{
+      {1, 0.32, 0.12, 0.06, 0.03, 0.015}, {0, 0.25, 0.25, 0.15, 0.1, 0.05}, 0.09, 0.35, 2600, 21};
   Instrument fl = Additive("flute", {69, 32}, flute);
-  fl.envelope = Held(5, 10, 54);
+  fl.envelope = Held(4, 10, 54, 30);
   fl.fadeout = 0xA00;
   fl.pan = 120;
   fl.volume = 64;
@@ -39,9 +49,10 @@ std::vector<Instrument> Sounds() {
   pad.fadeout = 0x1C0;
   pad.pan = 96;
 
-  AdditiveRecipe round{{1, 0.35, 0.12, 0.06, 0.03}, {0, 0.3, 0.25, 0.2, 0.15, 0.1, 0.08}, 0.12, 0, 0, 1};
+  AdditiveRecipe round{
+      {1, 0.35, 0.12, 0.06, 0.03}, {0, 0.3, 0.25, 0.2, 0.15, 0.1, 0.08}, 0.12, 0, 0, 1};
   Instrument bass = Additive("round bass", {31, 256}, round);
-  bass.envelope = Held(1, 14, 46);
+  bass.envelope = Held(0, 14, 46);
   bass.fadeout = 0x700;
 
   Instrument bell = Fm("glass bell", {74, 24}, FmRecipe{3.5, 1.6, 0.5, 0, 0, 0});
@@ -49,13 +60,15 @@ std::vector<Instrument> Sounds() {
   bell.fadeout = 0x300;
   bell.pan = 72;
 
-  Instrument shaker = NoiseDrum("shaker", 32000, NoiseRecipe{0.12, 0.014, 32, 4200, 11000, 1, {}, 0, 57});
+  Instrument shaker =
+      NoiseDrum("shaker", 32000, NoiseRecipe{0.12, 0.014, 32, 4200, 11000, 1, {}, 0, 57});
   shaker.envelope = Held(0, 1, 64);
   shaker.pan = 184;
   Instrument kick = Kick("soft kick", 22050, KickRecipe{0.35, 110, 45, 30, 9, 0.08, 61});
   kick.envelope = Held(0, 1, 64);
-  Instrument rim = NoiseDrum("rim", 32000,
-                             NoiseRecipe{0.07, 0.0004, 60, 1500, 6000, 0.3, {{1750, 0.8, 70}, {820, 0.6, 50}}, 0, 63});
+  Instrument rim = NoiseDrum(
+      "rim", 32000,
+      NoiseRecipe{0.07, 0.0004, 60, 1500, 6000, 0.3, {{1750, 0.8, 70}, {820, 0.6, 50}}, 0, 63});
   rim.envelope = Held(0, 1, 64);
   rim.pan = 84;
   return {fl, echo, pluck, pad, bass, bell, shaker, kick, rim};
@@ -71,14 +84,15 @@ Song QuietHarbour() {
   song.tempo = 90;  // a row is a semiquaver: a bar of 6/8 lasts two seconds
   song.instruments = Sounds();
   Score s(kChannels, 12, 4, 48);
-  s.SetMaster(1.0);
+  s.SetMaster(1.18);
 
   const std::vector<int> arp = {cArp1, cArp2}, pad = {cPad1, cPad2, cPad3};
-  const std::vector<int> rolling = {0, 2, 3, 4, 3, 2}, climbing = {0, 1, 2, 3, 4, 5}, sparse = {0, 3};
+  const std::vector<int> rolling = {0, 2, 3, 4, 3, 2}, climbing = {0, 1, 2, 3, 4, 5},
+                         sparse = {0, 3};
   const std::string aChords = "D | A/C# | Bm7 | Gmaj7 | Em7 | D/F# | G | Asus4 A";
 
   std::vector<ChordSpan> all;  // the pad plays through the whole song
-  LineStyle flute{kFlute, 46, 6, 0x24, 0x10, 0, -1, 0, 3, 0.4};
+  LineStyle flute{kFlute, 46, 6, 0x91, 0x10, 0, -1, 0, 3, 0.4};
   LineStyle echoed = flute;
   echoed.echoChannel = cEcho;
   echoed.echoInstrument = kFluteEcho;

@@ -72,7 +72,7 @@ void WriteInstrument(ByteOut& o, const Instrument& ins) {
   o.U8(0);
   bool sustain = ins.envelope.sustain >= 0 && size_t(ins.envelope.sustain) < points;
   o.U8(sustain ? unsigned(ins.envelope.sustain) : 0);
-  o.U8(0), o.U8(0);         // no volume envelope loop
+  o.U8(0), o.U8(0);           // no volume envelope loop
   o.U8(0), o.U8(0), o.U8(0);  // panning envelope points
   o.U8(points ? 1 | (sustain ? 2 : 0) : 0);
   o.U8(0);
