@@ -11,6 +11,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kPeak = 0.94;  // of full scale, so interpolation cannot overshoot it
+// The highest harmonic drawn, as a fraction of the sample rate: well short
+// of the half, so that the player's interpolation leaves no images of it.
+constexpr double kTopHarmonic = 0.36;
 
 // A small deterministic generator, so that a tune is the same every time.
 struct Noise {
@@ -26,7 +29,7 @@ struct Biquad {
   double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   static Biquad Make(double rate, double hz, double q, bool high) {
     Biquad f;
-    double w = 2 * kPi * std::min(hz, rate * 0.45) / rate, alpha = std::sin(w) / (2 * q);
+    double w = 2 * kPi * std::min(hz, rate * 0.4) / rate, alpha = std::sin(w) / (2 * q);
     double c = std::cos(w), a0 = 1 + alpha;
     f.b1 = (high ? -(1 + c) : 1 - c) / a0;
     f.b0 = f.b2 = (high ? (1 + c) : (1 - c)) / 2 / a0;
@@ -82,8 +85,8 @@ Instrument DetunedSaws(const std::string& name, Pitch p, int beat, int voices, d
   Noise rng{seed};
   for (int v = 0; v < voices; v++) {
     int periods = beat + v - voices / 2;  // whole periods of this voice in the loop
-    double cutoff = brightness * p.cycle / 2;
-    for (int h = 1; double(h) * periods / double(length) < 0.45; h++) {
+    double cutoff = std::max(1.0, brightness * kTopHarmonic * p.cycle);
+    for (int h = 1; double(h) * periods / double(length) < kTopHarmonic; h++) {
       double amp = 1.0 / h / std::sqrt(1 + std::pow(h / cutoff, 4));
       double phase = kPi * (rng.Next() + 1);
       double step = 2 * kPi * h * periods / double(length);
@@ -120,6 +123,9 @@ Instrument Pluck(const std::string& name, Pitch p, double seconds, double ring, 
     double after = i > period ? wave[i - period - 1] : at;
     wave[i] = ring * (0.25 * before + 0.5 * at + 0.25 * after);
   }
+  // The burst's highest hiss would come back as images at high notes.
+  Biquad smooth = Biquad::Make(rate, rate * 0.25, 0.7, false);
+  for (double& v : wave) v = smooth.Run(v);
   FadeIn(wave, size_t(rate * 0.001));
   return Store(name, std::move(wave), MiddleCRate(p), 0, 0, rate);
 }
@@ -151,7 +157,7 @@ Instrument Additive(const std::string& name, Pitch p, const AdditiveRecipe& r) {
   size_t loopStart = (size_t(r.attackSeconds * rate) / p.cycle + 1) * p.cycle;
   std::vector<double> wave(loopStart + p.cycle, 0.0);
   size_t count = std::max(r.harmonics.size(), r.attack.size());
-  for (size_t h = 1; h <= count && double(h) < p.cycle * 0.45; h++) {
+  for (size_t h = 1; h <= count && double(h) < p.cycle * kTopHarmonic; h++) {
     double base = h <= r.harmonics.size() ? r.harmonics[h - 1] : 0;
     double extra = h <= r.attack.size() ? r.attack[h - 1] : 0;
     for (size_t i = 0; i < wave.size(); i++) {

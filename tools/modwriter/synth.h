@@ -23,7 +23,8 @@ double NoteHz(double note);  // 440 Hz at note 57, the A above middle C
 
 // Several saws a little apart in pitch; the loop holds a whole number of
 // periods of each, so the beating between them loops without a seam. beat
-// is the periods of the middle voice in the loop (more: slower beating).
+// is the periods of the middle voice in the loop (more: slower beating);
+// brightness (0 to 1) sets where the harmonics start to fall away.
 Instrument DetunedSaws(const std::string& name, Pitch p, int beat, int voices, double brightness,
                        uint32_t seed);
 

@@ -44,7 +44,7 @@ std::vector<Instrument> Sounds() {
   pluck.fadeout = 0x500;
   pluck.pan = 168;
 
-  Instrument pad = DetunedSaws("harbour pad", {57, 64}, 150, 3, 0.32, 45);
+  Instrument pad = DetunedSaws("harbour pad", {69, 32}, 280, 3, 0.5, 45);
   pad.envelope = Held(16, 24, 50);
   pad.fadeout = 0x1C0;
   pad.pan = 96;
@@ -55,7 +55,7 @@ std::vector<Instrument> Sounds() {
   bass.envelope = Held(0, 14, 46);
   bass.fadeout = 0x700;
 
-  Instrument bell = Fm("glass bell", {74, 24}, FmRecipe{3.5, 1.6, 0.5, 0, 0, 0});
+  Instrument bell = Fm("glass bell", {74, 32}, FmRecipe{3.5, 1.5, 0.5, 0, 0, 0});
   bell.envelope = Struck(0, 100);
   bell.fadeout = 0x300;
   bell.pan = 72;
@@ -117,8 +117,8 @@ Song QuietHarbour() {
        "F#5/6 E5/2 D5/2 E5/2 | C#5/4 D5/2 E5/6 | F#5/6 A5/2 F#5/2 D5/2 | B4/6 A4/2 B4/2 D5/2 |"
        "G5/6 F#5/2 E5/2 D5/2 | E5/4 D5/2 A4/6 | B4/2 D5/2 G5/2 F#5/4 E5/2 | D5/6 C#5/6",
        flute);
-  Drums(s, cShaker, 4, 8, "o...o.o...o.", kShaker, 20);
-  Drums(s, cKick, 4, 8, "x...........", kKick, 34);
+  Drums(s, cShaker, 4, 8, "o...o.o...o.", kShaker, 34);
+  Drums(s, cKick, 4, 8, "x...........", kKick, 40);
 
   // A2: the tune again with a new ending, an echo across the stereo field.
   s.Section("A2", 12);
@@ -130,8 +130,8 @@ Song QuietHarbour() {
        "F#5/6 E5/2 F#5/2 A5/2 | E5/6 C#5/2 D5/2 E5/2 | F#5/4 E5/2 D5/4 B4/2 | D5/12 |"
        "G5/6 B5/2 A5/2 G5/2 | F#5/6 E5/2 D5/2 F#5/2 | E5/4 D5/2 B4/6 | C#5/6 E5/6",
        echoed);
-  Drums(s, cShaker, 12, 8, "x.o.o.x.o.o.", kShaker, 24);
-  Drums(s, cKick, 12, 8, "x.....o.....", kKick, 36);
+  Drums(s, cShaker, 12, 8, "x.o.o.x.o.o.", kShaker, 38);
+  Drums(s, cKick, 12, 8, "x.....o.....", kKick, 42);
 
   // B: higher, the bell answering each bar.
   s.Section("B", 20);
@@ -147,8 +147,8 @@ Song QuietHarbour() {
        "r/6 F#6/6 | r/6 C#6/6 | r/6 E6/6 | r/6 D6/2 C#6/2 B5/2 | r/6 D6/6 | r/6 G6/6 |"
        "r/6 E6/6 | r/6 G6/6",
        bell);
-  Drums(s, cShaker, 20, 8, "x.o.o.x.o.o.", kShaker, 26);
-  Drums(s, cKick, 20, 8, "x.....o.....", kKick, 38);
+  Drums(s, cShaker, 20, 8, "x.o.o.x.o.o.", kShaker, 40);
+  Drums(s, cKick, 20, 8, "x.....o.....", kKick, 44);
   Drums(s, cRim, 20, 8, "......x.....", kRim, 24);
 
   // Bridge: the drums fall away; the bell carries a figure, the flute comes
@@ -163,7 +163,7 @@ Song QuietHarbour() {
        "F#6/2 D6/2 B5/8 | G6/2 E6/2 C6/8 | F#6/2 D6/2 B5/8 | A5/6 C#6/6",
        bell);
   Line(s, cFlute, s.Bar(32), "D5/12 | E5/12 | D5/12 | E5/6 C#5/6", echoed);
-  Drums(s, cShaker, 28, 8, "o.....o.....", kShaker, 18);
+  Drums(s, cShaker, 28, 8, "o.....o.....", kShaker, 32);
 
   // A3: the tune, with its ending come home.
   s.Section("A3", 36);
@@ -175,8 +175,8 @@ Song QuietHarbour() {
        "F#5/6 E5/2 F#5/2 A5/2 | E5/6 C#5/2 D5/2 E5/2 | F#5/4 E5/2 D5/4 B4/2 | D5/12 |"
        "G5/6 F#5/2 E5/2 D5/2 | A5/6 F#5/6 | G5/2 F#5/2 E5/2 D5/6 | E5/12",
        echoed);
-  Drums(s, cShaker, 36, 8, "x.o.o.x.o.o.", kShaker, 26);
-  Drums(s, cKick, 36, 8, "x.....o.....", kKick, 38);
+  Drums(s, cShaker, 36, 8, "x.o.o.x.o.o.", kShaker, 40);
+  Drums(s, cKick, 36, 8, "x.....o.....", kKick, 44);
   Drums(s, cRim, 36, 8, "......x.....", kRim, 22);
 
   // Outro: the flute holds, the bell recalls the intro, and the chords turn
@@ -188,7 +188,7 @@ Song QuietHarbour() {
   Bass(s, cBass, outro, "R/6 5/4 8/2", 26, kBass, 46);
   Line(s, cFlute, s.Bar(44), "F#5/18", flute);
   Line(s, cBell, s.Bar(44), "r/6 A5/2 D6/2 F#6/2 | G6/12 | r/6 E6/2 B5/2 G5/2 | A5/6 C#6/6", bell);
-  Drums(s, cShaker, 44, 4, "o.o.o.o.o.o.", kShaker, 18);
+  Drums(s, cShaker, 44, 4, "o.o.o.o.o.o.", kShaker, 32);
 
   Pad(s, pad, all, kPad, 27, 50, 69);
   return s.Finish(song, 4);

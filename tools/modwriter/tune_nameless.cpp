@@ -30,7 +30,7 @@ enum Channels {
 };
 
 std::vector<Instrument> Sounds() {
-  AdditiveRecipe reed{{1, 0.06, 0.5, 0.05, 0.28, 0.04, 0.14, 0.03, 0.07, 0.02, 0.03},
+  AdditiveRecipe reed{{1, 0.06, 0.5, 0.05, 0.28, 0.04, 0.12, 0.03},
                       {0, 0.1, 0.2, 0.1, 0.15, 0.05, 0.1},
                       0.07,
                       0.18,
@@ -69,7 +69,7 @@ std::vector<Instrument> Sounds() {
   vibes.fadeout = 0x400;
   vibes.pan = 190;
 
-  Instrument strings = DetunedSaws("dark strings", {55, 64}, 120, 3, 0.22, 97);
+  Instrument strings = DetunedSaws("dark strings", {67, 32}, 260, 3, 0.4, 97);
   strings.envelope = Held(30, 30, 48);
   strings.fadeout = 0x180;
   strings.pan = 70;
@@ -86,7 +86,7 @@ Song Nameless() {
   song.tempo = 88;  // a row is a semiquaver
   song.instruments = Sounds();
   Score s(kChannels, 16, 4, 40);
-  s.SetMaster(1.16);
+  s.SetMaster(1.2);
 
   const std::vector<int> piano = {cPiano1, cPiano2, cPiano3, cPiano4};
   const std::vector<int> strings = {cStrings1, cStrings2};
@@ -94,7 +94,7 @@ Song Nameless() {
   const std::string comp = "x.........x.....", comp2 = "x.....o...x.....";
   const std::string walk = "R/4 5/4 8/4 A/4";
 
-  LineStyle lead{kReed, 46, 4, 0x92, 0x10, 0, -1, 0, 4, 0.4};
+  LineStyle lead{kReed, 50, 4, 0x92, 0x10, 0, -1, 0, 4, 0.4};
   LineStyle echoed = lead;
   echoed.echoChannel = cEcho;
   echoed.echoInstrument = kReedEcho;
@@ -104,7 +104,7 @@ Song Nameless() {
   // Intro: the piano alone, then the bass and the hats.
   s.Section("intro", 0);
   auto intro = s.Chords(0, "Cm9 | Abmaj7 | Fm9 | G7sus4 G7");
-  Comp(s, piano, intro, comp, kPiano, 34, 51, 68);
+  Comp(s, piano, intro, comp, kPiano, 26, 51, 68);
   Bass(s, cBass, {intro.begin() + 2, intro.end()}, "R/8 5/8", 28, kBass, 50);
   Drums(s, cHat, 0, 4, "o.o.o.o.o.o.o.o.", kHat, 22);
   Drums(s, cKick, 2, 2, "x...............", kKick, 40);
@@ -112,7 +112,7 @@ Song Nameless() {
   // A: the lead's tune over the walking bass.
   s.Section("A", 4);
   auto a = s.Chords(4, aChords);
-  Comp(s, piano, a, comp, kPiano, 34, 51, 68);
+  Comp(s, piano, a, comp, kPiano, 26, 51, 68);
   Bass(s, cBass, a, walk, 28, kBass, 52);
   Line(s, cLead, s.Bar(4),
        "r/4 G5/2 Bb5/2 D6/6 C6/2 | C6/4 Bb5/2 G5/2 Eb5/8 | r/2 F5/2 Ab5/2 C6/2 Eb6/4 D6/2 C6/2 |"
@@ -126,7 +126,7 @@ Song Nameless() {
   // B: higher and more urgent; strings and the vibraphone enter.
   s.Section("B", 12);
   auto b = s.Chords(12, "Fm9 | Bb7 | Ebmaj7 | Abmaj7 | Dm7b5 | G7b9 | Cm9 | Abmaj7 G7");
-  Comp(s, piano, b, comp2, kPiano, 34, 51, 68);
+  Comp(s, piano, b, comp2, kPiano, 26, 51, 68);
   Pad(s, strings, b, kStrings, 30, 55, 70);
   Bass(s, cBass, b, walk, 28, kBass, 52);
   Line(s, cLead, s.Bar(12),
@@ -145,7 +145,7 @@ Song Nameless() {
   // rippling, the drums down to a pulse.
   s.Section("bridge", 20);
   auto bridge = s.Chords(20, "Dbmaj7 | Cm7 | Bbm7 | Abmaj7 | Dbmaj7 | Cm7 | Dm7b5 | G7b9");
-  Comp(s, piano, bridge, "x...............", kPiano, 30, 51, 68);
+  Comp(s, piano, bridge, "x...............", kPiano, 22, 51, 68);
   Pad(s, strings, bridge, kStrings, 34, 55, 70);
   Bass(s, cBass, bridge, "R/8 5/8", 28, kBass, 48);
   Arpeggio(s, {cVibes}, bridge, {0, 1, 2, 3, 4, 3, 2, 1}, 2, 60, kVibes, 24);
@@ -158,7 +158,7 @@ Song Nameless() {
   // A': the tune again, varied, with its echo.
   s.Section("A'", 28);
   auto a2 = s.Chords(28, aChords);
-  Comp(s, piano, a2, comp2, kPiano, 34, 51, 68);
+  Comp(s, piano, a2, comp2, kPiano, 26, 51, 68);
   Pad(s, strings, a2, kStrings, 26, 55, 70);
   Bass(s, cBass, a2, walk, 28, kBass, 52);
   Line(s, cLead, s.Bar(28),
@@ -174,7 +174,7 @@ Song Nameless() {
   // to A.
   s.Section("outro", 36);
   auto outro = s.Chords(36, "Cm9 | Abmaj7 | Fm9 | G7sus4 G7");
-  Comp(s, piano, outro, comp, kPiano, 32, 51, 68);
+  Comp(s, piano, outro, comp, kPiano, 24, 51, 68);
   Bass(s, cBass, outro, "R/8 5/8", 28, kBass, 48);
   Line(s, cLead, s.Bar(36), "C6/16", lead);
   Line(s, cVibes, s.Bar(37), "r/8 Eb6/4 C6/4 | r/8 Ab5/4 C6/4 | r/8 D6/4 B5/4", vibes);

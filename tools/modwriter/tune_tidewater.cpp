@@ -44,7 +44,7 @@ enum Channels {
 };
 
 std::vector<Instrument> Sounds() {
-  Instrument lead = DetunedSaws("tide lead", {69, 40}, 110, 3, 0.75, 101);
+  Instrument lead = DetunedSaws("tide lead", {72, 28}, 110, 3, 0.9, 101);
   lead.envelope = Held(1, 20, 52, 40);
   lead.fadeout = 0xA00;
   lead.pan = 112;
@@ -69,7 +69,7 @@ std::vector<Instrument> Sounds() {
   arpEcho.name = "square pluck echo";
   arpEcho.pan = 76;
 
-  Instrument pad = DetunedSaws("wide pad", {57, 64}, 90, 5, 0.45, 103);
+  Instrument pad = DetunedSaws("wide pad", {71, 32}, 300, 5, 0.7, 103);
   pad.envelope = Held(10, 20, 44);
   pad.fadeout = 0x200;
 
@@ -122,7 +122,7 @@ Song Tidewater() {
   song.tempo = 126;  // a row is a semiquaver
   song.instruments = Sounds();
   Score s(kChannels, 16, 4, 48);
-  s.SetMaster(1.5);
+  s.SetMaster(1.42);
 
   const std::vector<int> pad = {cPad1, cPad2, cPad3};
   const std::vector<int> figure = {0, 2, 4, 2, 1, 3, 5, 3};
@@ -133,7 +133,7 @@ Song Tidewater() {
   std::vector<ChordSpan> all;  // the pad and the arpeggio run through the song
   auto add = [&](const std::vector<ChordSpan>& c) { all.insert(all.end(), c.begin(), c.end()); };
 
-  LineStyle lead{kSaw, 44, 6, 0x71, 0x10, 0, cEcho, kSawEcho, 3, 0.35};
+  LineStyle lead{kSaw, 50, 6, 0x71, 0x10, 0, cEcho, kSawEcho, 3, 0.35};
   LineStyle harmony{kSawHarmony, 34, 6, 0x71, 0x10, 0, -1, 0, 3, 0.35};
   const std::string aTune =
       "E5/4 G5/2 B5/6 A5/2 G5/2 | G5/6 E5/2 C5/4 E5/4 | D5/4 G5/2 B5/6 D6/4 | A5/6 F#5/2 D5/8 |"
@@ -143,7 +143,7 @@ Song Tidewater() {
       "F#5/4 A5/4 D6/8 | D6/8 B5/8 | A5/4 F#5/4 D#5/8";
 
   auto kit = [&](int bar, int bars, bool busy) {
-    Drums(s, cKick, bar, bars, "x...x...x...x...", kKick, 56);
+    Drums(s, cKick, bar, bars, "x...x...x...x...", kKick, 46);
     Drums(s, cSnare, bar, bars, busy ? "....x.......x..o" : "....x.......x...", kSnare, 44);
     Drums(s, cHat, bar, bars, busy ? "o.x.o.x.o.x.o.xo" : "..x...x...x...x.", kHat, 30);
     if (busy) Drums(s, cOpenHat, bar, bars, "..............x.", kOpenHat, 24);
@@ -154,21 +154,21 @@ Song Tidewater() {
   s.Section("intro", 0);
   auto intro = s.Chords(0, "Em | Cmaj7 | G | D");
   add(intro);
-  Bass(s, cBass, {intro.begin() + 2, intro.end()}, octaves, 28, kBass, 50);
-  Drums(s, cKick, 2, 2, "x...x...x...x...", kKick, 52);
+  Bass(s, cBass, {intro.begin() + 2, intro.end()}, octaves, 28, kBass, 40);
+  Drums(s, cKick, 2, 2, "x...x...x...x...", kKick, 42);
   Drums(s, cHat, 0, 4, "..o...o...o...o.", kHat, 22);
 
   s.Section("A", 4);
   auto a = s.Chords(4, aChords);
   add(a);
-  Bass(s, cBass, a, octaves, 28, kBass, 54);
+  Bass(s, cBass, a, octaves, 28, kBass, 44);
   Line(s, cLead, s.Bar(4), aTune, lead);
   kit(4, 8, false);
 
   s.Section("B", 12);
   auto b = s.Chords(12, bChords);
   add(b);
-  Bass(s, cBass, b, drive, 28, kBass, 54);
+  Bass(s, cBass, b, drive, 28, kBass, 44);
   Line(s, cLead, s.Bar(12), bTune, lead);
   kit(12, 8, true);
 
@@ -177,12 +177,12 @@ Song Tidewater() {
   s.Section("breakdown", 20);
   auto down = s.Chords(20, "Cmaj7 | D | Em | Em/D | Cmaj7 | Am7 | B7sus4 | B7");
   add(down);
-  Bass(s, cBass, {down.begin(), down.begin() + 4}, "R/16", 28, kBass, 48);
-  Bass(s, cBass, {down.begin() + 4, down.end()}, "R/4 R/4 R/4 R/4", 28, kBass, 50);
+  Bass(s, cBass, {down.begin(), down.begin() + 4}, "R/16", 28, kBass, 38);
+  Bass(s, cBass, {down.begin() + 4, down.end()}, "R/4 R/4 R/4 R/4", 28, kBass, 40);
   Line(s, cLead, s.Bar(20),
        "E5/16 | ^F#5/16 | G5/16 | A5/8 B5/8 | G5/16 | E5/16 | E5/8 F#5/8 | D#5/16", lead);
   Drums(s, cHat, 20, 4, "o...o...o...o...", kHat, 20);
-  Drums(s, cKick, 24, 3, "x...x...x...x...", kKick, 50);
+  Drums(s, cKick, 24, 3, "x...x...x...x...", kKick, 40);
   Drums(s, cHat, 24, 4, "..x...x...x...x.", kHat, 26);
   Drums(s, cSnare, 26, 1, "....x.......x...", kSnare, 36);
   Drums(s, cSnare, 27, 1, "x.x.x.x.xxxxXXXX", kSnare, 40);
@@ -190,7 +190,7 @@ Song Tidewater() {
   s.Section("A'", 28);
   auto a2 = s.Chords(28, aChords);
   add(a2);
-  Bass(s, cBass, a2, octaves, 28, kBass, 54);
+  Bass(s, cBass, a2, octaves, 28, kBass, 44);
   Line(s, cLead, s.Bar(28),
        "E5/2 F#5/2 G5/2 B5/6 A5/2 G5/2 | G5/4 E5/2 G5/2 C6/8 | B5/4 A5/2 G5/2 D6/8 |"
        "F#6/6 E6/2 D6/8 | E6/4 D6/2 B5/4 G5/6 | E6/4 D6/2 C6/4 G5/6 | A5/4 C6/2 E6/4 G6/2 E6/4 |"
@@ -202,7 +202,7 @@ Song Tidewater() {
   s.Section("B'", 36);
   auto b2 = s.Chords(36, bChords);
   add(b2);
-  Bass(s, cBass, b2, drive, 28, kBass, 54);
+  Bass(s, cBass, b2, drive, 28, kBass, 44);
   Line(s, cLead, s.Bar(36), bTune, lead);
   Line(s, cHarmony, s.Bar(36),
        "G5/12 E5/4 | F#5/12 D5/4 | D5/4 F#5/4 B5/8 | B5/12 G5/4 | A5/8 E5/4 C5/4 |"
@@ -214,16 +214,16 @@ Song Tidewater() {
   s.Section("outro", 44);
   auto outro = s.Chords(44, "Em | C | Am7 | B7sus4 B7");
   add(outro);
-  Bass(s, cBass, outro, octaves, 28, kBass, 50);
+  Bass(s, cBass, outro, octaves, 28, kBass, 40);
   Line(s, cLead, s.Bar(44), "B5/8 G5/8 | E5/16", lead);
-  Drums(s, cKick, 44, 4, "x...x...x...x...", kKick, 52);
+  Drums(s, cKick, 44, 4, "x...x...x...x...", kKick, 42);
   Drums(s, cHat, 44, 4, "..x...x...x...x.", kHat, 26);
   Drums(s, cSnare, 44, 3, "....x.......x...", kSnare, 40);
   Drums(s, cCrash, 44, 1, "X...............", kCrash, 36);
 
   Pad(s, pad, all, kPad, 24, 52, 71);
-  Arpeggio(s, {cArp}, all, figure, 1, 52, kSquare, 28);
-  Arpeggio(s, {cArpEcho}, Later(all, 3, s.Rows()), figure, 1, 52, kSquareEcho, 12);
+  Arpeggio(s, {cArp}, all, figure, 1, 52, kSquare, 23);
+  Arpeggio(s, {cArpEcho}, Later(all, 3, s.Rows()), figure, 1, 52, kSquareEcho, 10);
   return s.Finish(song, 4);
 }
 
