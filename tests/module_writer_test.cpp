@@ -146,10 +146,7 @@ Shown Expected(const modwriter::Cell& c, bool it) {
     case Fx::Vibrato: return {it ? 'H' : '4', it ? (p & 0xF0) | std::min(15u, (p & 15) * 2) : p};
     case Fx::Portamento: return {it ? 'G' : '3', p};
     case Fx::VolumeSlide: return {it ? 'D' : 'A', p};
-    case Fx::Panning: return {it ? 'X' : '8', p};
     case Fx::NoteDelay: return {it ? 'S' : 'E', 0xD0 | p};
-    case Fx::NoteCut: return {it ? 'S' : 'E', 0xC0 | p};
-    case Fx::GlobalVolume: return {it ? 'V' : 'G', it ? 2 * p : p};
     case Fx::PositionJump: return {'B', p};
   }
   return {'?', 0};

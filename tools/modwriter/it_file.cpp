@@ -28,10 +28,7 @@ void ItEffect(const Cell& c, unsigned* type, unsigned* param) {
       break;
     case Fx::Portamento: *type = Letter('G'); break;
     case Fx::VolumeSlide: *type = Letter('D'); break;
-    case Fx::Panning: *type = Letter('X'); break;
     case Fx::NoteDelay: *type = Letter('S'), *param = 0xD0 | std::min<unsigned>(c.param, 15); break;
-    case Fx::NoteCut: *type = Letter('S'), *param = 0xC0 | std::min<unsigned>(c.param, 15); break;
-    case Fx::GlobalVolume: *type = Letter('V'), *param = 2 * std::min<unsigned>(c.param, 64); break;
     case Fx::PositionJump: *type = Letter('B'); break;
   }
 }

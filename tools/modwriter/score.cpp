@@ -244,7 +244,8 @@ int Line(Score& s, int ch, int row, const std::string& text, const LineStyle& st
       note = octave * 12 + pc + style.transpose;
     }
     if (at < t.size() && t[at] == '/') length = std::atoi(t.c_str() + at + 1);
-    bool accent = t.back() == '!';
+    bool accent = t.find('!') != std::string::npos;
+    bool fade = t.find('>') != std::string::npos;
     int volume = std::min(64, style.volume + (accent ? 8 : 0));
     if (rest) {
       s.Off(ch, row);
@@ -266,7 +267,12 @@ int Line(Score& s, int ch, int row, const std::string& text, const LineStyle& st
       s.Note(ch, row, note, style.instrument, volume);
       echo(row, [&](int r) { s.Note(style.echoChannel, r, note, echoInstrument, echoVolume); });
     }
-    if (!rest && style.vibratoAfter > 0) {
+    if (!rest && fade) {
+      for (int r = 1; r < length; r++) {
+        s.Effect(ch, row + r, Fx::VolumeSlide, 0x01);
+        echo(row + r, [&](int e) { s.Effect(style.echoChannel, e, Fx::VolumeSlide, 0x01); });
+      }
+    } else if (!rest && style.vibratoAfter > 0) {
       int from = slide ? std::max(style.vibratoAfter, 3) : style.vibratoAfter;
       for (int r = from; r < length; r++) {
         s.Effect(ch, row + r, Fx::Vibrato, style.vibrato);

@@ -95,8 +95,9 @@ class Score {
 
 // A melodic line written as text: NOTE/ROWS tokens such as "F#5/6 Eb4/2",
 // "r/4" for a rest (the note is released), "^A5/4" to slide into a note, a
-// trailing "!" for an accent; the length may be left out to keep the last
-// one; "|" is ignored (bar lines for the reader). Returns the row after the
+// trailing "!" for an accent, a trailing ">" for a note that dies away (and
+// has no vibrato); the length may be left out to keep the last one; "|" is
+// ignored (bar lines for the reader). Returns the row after the
 // line; its last note is released there.
 int Line(Score& s, int ch, int row, const std::string& text, const LineStyle& style);
 

@@ -23,11 +23,8 @@ enum class Fx : uint8_t {
   None,
   Vibrato,       // speed in the high nibble, depth in the low one
   Portamento,    // slide to the cell's note at this speed; the note does not restart
-  VolumeSlide,   // up in the high nibble, down in the low one
-  Panning,       // 0 left to 255 right
+  VolumeSlide,   // up in the high nibble, down in the low one, on each tick but the first
   NoteDelay,     // the note starts this many ticks into the row
-  NoteCut,       // the note is cut this many ticks into the row
-  GlobalVolume,  // 0 to 64
   PositionJump,  // after this row, go on at this order
 };
 

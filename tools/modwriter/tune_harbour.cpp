@@ -45,7 +45,7 @@ std::vector<Instrument> Sounds() {
   pluck.pan = 168;
 
   Instrument pad = DetunedSaws("harbour pad", {69, 32}, 280, 3, 0.5, 45);
-  pad.envelope = Held(16, 24, 50);
+  pad.envelope = Held(16, 24, 50, 20);
   pad.fadeout = 0x1C0;
   pad.pan = 96;
 
@@ -162,7 +162,7 @@ Song QuietHarbour() {
        "F#6/2 D6/2 B5/8 | F#6/2 D6/2 B5/8 | A5/2 C#6/2 E6/8 | E6/2 C#6/2 A5/8 |"
        "F#6/2 D6/2 B5/8 | G6/2 E6/2 C6/8 | F#6/2 D6/2 B5/8 | A5/6 C#6/6",
        bell);
-  Line(s, cFlute, s.Bar(32), "D5/12 | E5/12 | D5/12 | E5/6 C#5/6", echoed);
+  Line(s, cFlute, s.Bar(32), "D5/12 | ^E5/12 | D5/12 | E5/6 C#5/6", echoed);
   Drums(s, cShaker, 28, 8, "o.....o.....", kShaker, 32);
 
   // A3: the tune, with its ending come home.
@@ -186,7 +186,7 @@ Song QuietHarbour() {
   all.insert(all.end(), outro.begin(), outro.end());
   Arpeggio(s, arp, outro, rolling, 2, 50, kPluck, 28);
   Bass(s, cBass, outro, "R/6 5/4 8/2", 26, kBass, 46);
-  Line(s, cFlute, s.Bar(44), "F#5/18", flute);
+  Line(s, cFlute, s.Bar(44), "F#5/18>", flute);
   Line(s, cBell, s.Bar(44), "r/6 A5/2 D6/2 F#6/2 | G6/12 | r/6 E6/2 B5/2 G5/2 | A5/6 C#6/6", bell);
   Drums(s, cShaker, 44, 4, "o.o.o.o.o.o.", kShaker, 32);
 

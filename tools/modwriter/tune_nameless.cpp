@@ -70,7 +70,7 @@ std::vector<Instrument> Sounds() {
   vibes.pan = 190;
 
   Instrument strings = DetunedSaws("dark strings", {67, 32}, 260, 3, 0.4, 97);
-  strings.envelope = Held(30, 30, 48);
+  strings.envelope = Held(30, 30, 48, 16);
   strings.fadeout = 0x180;
   strings.pan = 70;
   return {lead, echo, piano, bass, kick, brush, hat, vibes, strings};
@@ -176,7 +176,7 @@ Song Nameless() {
   auto outro = s.Chords(36, "Cm9 | Abmaj7 | Fm9 | G7sus4 G7");
   Comp(s, piano, outro, comp, kPiano, 24, 51, 68);
   Bass(s, cBass, outro, "R/8 5/8", 28, kBass, 48);
-  Line(s, cLead, s.Bar(36), "C6/16", lead);
+  Line(s, cLead, s.Bar(36), "C6/16>", lead);
   Line(s, cVibes, s.Bar(37), "r/8 Eb6/4 C6/4 | r/8 Ab5/4 C6/4 | r/8 D6/4 B5/4", vibes);
   Drums(s, cKick, 36, 4, "x.........x.....", kKick, 40);
   Drums(s, cHat, 36, 4, "x.o.x.o.x.o.x.o.", kHat, 22);

@@ -215,7 +215,7 @@ Song Tidewater() {
   auto outro = s.Chords(44, "Em | C | Am7 | B7sus4 B7");
   add(outro);
   Bass(s, cBass, outro, octaves, 28, kBass, 40);
-  Line(s, cLead, s.Bar(44), "B5/8 G5/8 | E5/16", lead);
+  Line(s, cLead, s.Bar(44), "B5/8 G5/8 | E5/16>", lead);
   Drums(s, cKick, 44, 4, "x...x...x...x...", kKick, 42);
   Drums(s, cHat, 44, 4, "..x...x...x...x.", kHat, 26);
   Drums(s, cSnare, 44, 3, "....x.......x...", kSnare, 40);

@@ -20,10 +20,7 @@ void XmEffect(const Cell& c, unsigned* type, unsigned* param) {
     case Fx::Vibrato: *type = 0x4; break;
     case Fx::Portamento: *type = 0x3; break;
     case Fx::VolumeSlide: *type = 0xA; break;
-    case Fx::Panning: *type = 0x8; break;
     case Fx::NoteDelay: *type = 0xE, *param = 0xD0 | std::min<unsigned>(c.param, 15); break;
-    case Fx::NoteCut: *type = 0xE, *param = 0xC0 | std::min<unsigned>(c.param, 15); break;
-    case Fx::GlobalVolume: *type = 0x10, *param = std::min<unsigned>(c.param, 64); break;
     case Fx::PositionJump: *type = 0xB; break;
   }
 }
