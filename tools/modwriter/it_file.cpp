@@ -129,8 +129,10 @@ std::vector<uint8_t> WriteItFile(const Song& song) {
   const unsigned patterns = unsigned(song.patterns.size());
   ByteOut o;
   o.Text("IMPM", 4);
-  o.Text(song.title.substr(0, 25), 26);      // the name ends with a zero byte
-  o.U8(4), o.U8(unsigned(song.rowsPerBar));  // row highlights: beat and bar
+  o.Text(song.title.substr(0, 25), 26);  // the name ends with a zero byte
+  // Row highlights: the beat (a dotted crotchet in compound time) and the bar.
+  o.U8(song.rowsPerBar % 3 == 0 ? unsigned(song.rowsPerBar / 2) : 4),
+      o.U8(unsigned(song.rowsPerBar));
   o.U16(orders);
   o.U16(count);  // instruments
   o.U16(count);  // samples, one each

@@ -2,6 +2,7 @@
 #include "modwriter/score.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
