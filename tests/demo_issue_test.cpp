@@ -354,7 +354,7 @@ TEST_F(DemoIssue, TheThreeTunesLoadAndAreNotSilent) {
   for (const char* tune : kTunes) {
     Module m = LoadModule(DemoDir() / tune);
     EXPECT_TRUE(m.loaded) << tune;
-    EXPECT_GT(m.seconds, 10.0) << tune;
+    EXPECT_GT(m.seconds, 60.0) << tune;
     EXPECT_GT(m.rms, 0.01) << tune << " plays silence";
     distinct.insert(ReadFile(DemoDir() / tune));
   }
