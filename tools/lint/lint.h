@@ -33,8 +33,8 @@ struct LintEntry {
 // A magazine as the reader sees it: its archive's entries, found by the
 // archive's rules, and the folder its module files are played from.
 struct LintMagazine {
-  std::string label;          // the path it was opened from
-  std::string entryPrefix;    // put before entry names in findings: a folder's path and '/'
+  std::string label;               // the path it was opened from
+  std::string entryPrefix;         // put before entry names in findings: a folder's path and '/'
   std::vector<LintEntry> entries;  // archive order
   ResNameIndex names;
   std::string moduleFolder;  // where "PMSX:" and the built-in tunes are looked for

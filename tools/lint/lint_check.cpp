@@ -43,9 +43,9 @@ struct FixedFile {
   bool fullScreen;  // drawn as the whole 640 x 480 screen
 };
 const FixedFile kFixedFiles[] = {
-    {"DATA/coverek.png", FIXED_PNG, true}, {"DATA/!tavrik2.png", FIXED_PNG, true},
-    {"DATA/panel.png", FIXED_PNG, true},   {"DATA/flow.png", FIXED_PNG, false},
-    {"DATA/font1.fnt", FIXED_FONT, false}, {"DATA/pmap.gif", FIXED_GIF, true},
+    {"DATA/coverek.png", FIXED_PNG, true},   {"DATA/!tavrik2.png", FIXED_PNG, true},
+    {"DATA/panel.png", FIXED_PNG, true},     {"DATA/flow.png", FIXED_PNG, false},
+    {"DATA/font1.fnt", FIXED_FONT, false},   {"DATA/pmap.gif", FIXED_GIF, true},
     {"DATA/but_1.dat", FIXED_BINARY, false}, {"DATA/but_2.dat", FIXED_BINARY, false},
     {"DATA/but_3.dat", FIXED_BINARY, false}, {"DATA/but_4.dat", FIXED_BINARY, false},
     {"DATA/but_5.dat", FIXED_BINARY, false}, {"DATA/but_6.dat", FIXED_BINARY, false},
@@ -151,8 +151,7 @@ void Checker::CheckFixedFiles() {
     if (entry < 0) {
       Add(m_.label, 1, 1, LINT_ERROR, "missing-file",
           std::string("the reader loads '") + f.name +
-              "' when it starts, and the magazine has no such file: it ends with " +
-              kFileNotFound);
+              "' when it starts, and the magazine has no such file: it ends with " + kFileNotFound);
       continue;
     }
     const LintEntry& e = m_.entries[size_t(entry)];
@@ -173,8 +172,8 @@ void Checker::CheckFixedFiles() {
       Add(Label(entry), 1, 1, LINT_ERROR, "bad-file", std::string(f.name) + " " + p.problem);
     } else if (f.fullScreen && (p.width != kLintScreenWidth || p.height != kScreenHeight)) {
       Add(Label(entry), 1, 1, LINT_WARNING, "bad-file",
-          std::string(f.name) + " is " + std::to_string(p.width) + " x " + std::to_string(p.height) +
-              ": the reader shows it as the whole 640 x 480 screen");
+          std::string(f.name) + " is " + std::to_string(p.width) + " x " +
+              std::to_string(p.height) + ": the reader shows it as the whole 640 x 480 screen");
     }
   }
   for (const char* name : {kMenu, kConfigMenu}) {
@@ -234,8 +233,10 @@ void Checker::ReadDocuments() {
   menu_ = Lint_FindEntry(m_, kMenu);
   configMenu_ = Lint_FindEntry(m_, kConfigMenu);
   std::deque<int32_t> queue;
+  // A picture reached by a link is told of at the link; its bytes are no markup.
   auto want = [&](int32_t entry) {
     if (entry < 0 || documents_.count(entry)) return;
+    if (!Lint_KindOfFile(m_.entries[size_t(entry)].data).empty()) return;
     documents_[entry].entry = entry;
     queue.push_back(entry);
   };
@@ -311,7 +312,8 @@ bool Checker::CheckPicture(const DocumentState& d, const LintLines& lines, const
   const LintPicture& p = PictureOf(entry, format);
   if (!p.loads) {
     AddAt(d, lines, offset, LINT_ERROR, "bad-picture",
-          std::string("the ") + what + " " + quoted + " " + p.problem + " when it opens this document");
+          std::string("the ") + what + " " + quoted + " " + p.problem +
+              " when it opens this document");
     return false;
   }
   *width = p.width;
@@ -337,8 +339,8 @@ void Checker::CheckIcon(const DocumentState& d, const LintLines& lines, const Li
   }
   if (!icon.hasHover) return;
   int32_t hoverWidth = 0, hoverHeight = 0;
-  bool hover = CheckPicture(d, lines, icon.hover, icon.hoverPos, "hover picture", &hoverWidth,
-                            &hoverHeight);
+  bool hover =
+      CheckPicture(d, lines, icon.hover, icon.hoverPos, "hover picture", &hoverWidth, &hoverHeight);
   if (shown && hover && (hoverWidth != width || hoverHeight != height))
     AddAt(d, lines, icon.hoverPos, LINT_WARNING, "hover-size",
           "the hover picture " + Lint_Quote(icon.hover) + " is " + std::to_string(hoverWidth) +
@@ -381,15 +383,18 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
         AddAt(d, lines, at, LINT_ERROR, "history-depth",
               "the shortest way from " + std::string(kMenu) + " to this document takes " +
                   std::to_string(d.depth) + " links, so this link opens the " +
-                  Ordinal(d.depth + 1) + " document in a row: the back history holds " + std::to_string(kHistorySize) +
+                  Ordinal(d.depth + 1) + " document in a row: the back history holds " +
+                  std::to_string(kHistorySize) +
                   " and the reader ends with \"Menu Recursion Error !\"");
       break;
     }
     case LINK_PMSX: {
       if (arg.empty()) {
         AddAt(d, lines, at, LINT_ERROR, "missing-module",
-              "'" + link.target + "' names no module: with music on, clicking this link ends the "
-              "reader with " + kModuleFailed);
+              "'" + link.target +
+                  "' names no module: with music on, clicking this link ends the "
+                  "reader with " +
+                  kModuleFailed);
         break;
       }
       if (!MSX_IsSafeModuleName(arg.c_str())) {
@@ -459,9 +464,9 @@ void Checker::CheckRows(const DocumentState& d, const LintLines& lines) {
         bitmapNoted = true;
         AddAt(d, lines, r.start, LINT_ERROR, "justified-bitmap",
               std::string("bitmap-font text in a justified row") +
-                  (r.fontFailed ? " (the font asked for at " + lines.Where(r.fontTag) +
-                                      " could not be made)"
-                                : "") +
+                  (r.fontFailed
+                       ? " (the font asked for at " + lines.Where(r.fontTag) + " could not be made)"
+                       : "") +
                   ": the reader ends with \"BITFONTS INSIDE JUSTIFICATION BLOCK !\" when it draws "
                   "this row");
       }
@@ -470,7 +475,8 @@ void Checker::CheckRows(const DocumentState& d, const LintLines& lines) {
       int64_t x = r.x;
       for (int32_t k = r.start; k < drawnEnd && !edgeNoted; k++) {
         if (t[k] == 0) break;
-        x += r.font ? r.font->widths[t[k]] : (r.end > r.start ? (r.xEnd - r.x) / (r.end - r.start) : 0);
+        x += r.font ? r.font->widths[t[k]]
+                    : (r.end > r.start ? (r.xEnd - r.x) / (r.end - r.start) : 0);
         if (x > kLintScreenWidth && t[k] != ' ') {
           edgeNoted = true;
           AddAt(d, lines, k, LINT_WARNING, "right-edge",
@@ -494,8 +500,8 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
     int32_t first = -1;
     int32_t count = 0;
   } tabs, returns, controls;
-  int32_t utf8 = -1;       // first multi-byte UTF-8 sequence
-  bool notUtf8 = false;    // a byte at or above 0x80 outside one
+  int32_t utf8 = -1;     // first multi-byte UTF-8 sequence
+  bool notUtf8 = false;  // a byte at or above 0x80 outside one
   for (const LintRun& r : d.doc.runs) {
     int32_t drawnEnd = r.endsLine ? r.end - 1 : r.end;
     for (int32_t k = r.start; k < drawnEnd; k++) {
@@ -507,8 +513,10 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
                     " bytes after it, up to the next tag or line end");
         break;
       }
-      Kind* kind = c == '\t' ? &tabs : c == '\r' ? &returns : (c < 0x20 || c == 0x7F) ? &controls
-                                                                                      : nullptr;
+      Kind* kind = c == '\t'                 ? &tabs
+                   : c == '\r'               ? &returns
+                   : (c < 0x20 || c == 0x7F) ? &controls
+                                             : nullptr;
       if (kind) {
         if (kind->first < 0) kind->first = k;
         kind->count++;
@@ -520,8 +528,10 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
                 Lint_Quote(t + k, 6) + " is shown as text: tag names are written in capitals");
       }
       if (c >= 0x80 && !notUtf8) {
-        int extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                                               : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        int extra = c >= 0xC2 && c <= 0xDF   ? 1
+                    : c >= 0xE0 && c <= 0xEF ? 2
+                    : c >= 0xF0 && c <= 0xF4 ? 3
+                                             : -1;
         bool ok = extra > 0 && k + extra < drawnEnd;
         for (int j = 1; ok && j <= extra; j++) ok = (t[k + j] & 0xC0) == 0x80;
         if (!ok) {

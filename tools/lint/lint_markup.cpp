@@ -59,9 +59,7 @@ class Walker {
     doc_->notes.push_back({offset, severity, check, message});
   }
   std::string Where(int32_t offset) const { return lines_.Where(offset); }
-  std::string TagText(int32_t p) const {
-    return Lint_Quote(t_ + p, size_t(std::min(6, len_ - p)));
-  }
+  std::string TagText(int32_t p) const { return Lint_Quote(t_ + p, size_t(std::min(6, len_ - p))); }
 
   int64_t Measure(int32_t from, int32_t to) const {
     if (!font_ || !font_->font) return int64_t(to - from) * width_;
@@ -175,11 +173,12 @@ bool Walker::CheckStructure(int32_t p, int32_t tagEnd, MarkupTagName name) {
   return false;
 }
 
+// The value as its author wrote it: up to the tag's closer.
 std::string Walker::ValueText(const uint8_t* v, int32_t tagEnd) const {
   const uint8_t* end = t_ + tagEnd;
+  if (end > v && end[-1] == '#') end--;
   if (v >= end) return "''";
-  const uint8_t* hash = Markup_FindByte(v, end, '#');
-  return Lint_Quote(v, size_t(hash - v));
+  return Lint_Quote(v, size_t(end - v));
 }
 
 void Walker::ApplyColour(int32_t p, const uint8_t* v, int32_t tagEnd) {
@@ -230,7 +229,8 @@ void Walker::ApplySize(int32_t p, const uint8_t* v, int32_t tagEnd) {
   } else if (read == 1) {
     Note(p, LINT_WARNING, "font-size",
          "FTSZ value " + ValueText(v, tagEnd) + " gives a width but no height: the height stays " +
-             std::to_string(oldHeight) + " (write \"width, height\", the comma right after the width)");
+             std::to_string(oldHeight) +
+             " (write \"width, height\", the comma right after the width)");
   }
   // "%i" reads a number that starts with 0 as octal.
   const uint8_t* s = v;
@@ -328,8 +328,8 @@ void Walker::ApplyLink(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallow
              ", so the target is " + Lint_Quote(link.target));
   } else if (targetEnd - v > kLinkTargetMax) {
     Note(int32_t(v - t_), LINT_ERROR, "value-cut",
-         "the link target is " + std::to_string(targetEnd - v) + " bytes: the reader keeps the first " +
-             std::to_string(kLinkTargetMax));
+         "the link target is " + std::to_string(targetEnd - v) +
+             " bytes: the reader keeps the first " + std::to_string(kLinkTargetMax));
   }
   doc_->links.push_back(link);
   link_ = int32_t(doc_->links.size() - 1);
@@ -383,8 +383,9 @@ void Walker::ApplyTag(int32_t p, int32_t tagEnd) {
                   name == MARKUP_FTPE || name == MARKUP_SELC || name == MARKUP_ICON;
   if (hasValue && v > t_ + tagEnd && !swallowed)
     Note(p, LINT_WARNING, "tag-value",
-         TagText(p) + " has no room for a value before its '>': the value is read from the text "
-                      "after the tag");
+         TagText(p) +
+             " has no room for a value before its '>': the value is read from the text "
+             "after the tag");
   switch (name) {
     case MARKUP_COLR: ApplyColour(p, v, tagEnd); break;
     case MARKUP_FTSZ: ApplySize(p, v, tagEnd); break;
