@@ -173,8 +173,7 @@ const LintCase kCases[] = {
     {"FaceNameCutAt31",
      "<#FTNM " + std::string(40, 'A') + "#>x\r\n",
      {"ARTS/a.TK2:1:1: warning: the face name '" + std::string(40, 'A') +
-      "' is 40 bytes: the reader keeps the first 31, '" + std::string(31, 'A') +
-      "' [face-name]"}},
+      "' is 40 bytes: the reader keeps the first 31, '" + std::string(31, 'A') + "' [face-name]"}},
     {"FaceNameRunningPastItsTag",
      "<#FTNM Arial>Hello #1\r\n",
      {"ARTS/a.TK2:1:1: warning: the face name runs on past this tag's '>' to the '#' at line 1, "
@@ -182,10 +181,10 @@ const LintCase kCases[] = {
     {"PictureNameCutAt127",
      "<#ICON " + std::string(130, 'a') + ".png#>\r\n",
      {"ARTS/a.TK2:1:8: error: the picture name '" + std::string(40, 'a') +
-      "...' is 134 bytes: the reader keeps the first 127 [value-cut]",
+          "...' is 134 bytes: the reader keeps the first 127 [value-cut]",
       "ARTS/a.TK2:1:8: error: the picture name '" + std::string(40, 'a') +
-      "...' has no '.': the reader ends with \"File has no eXtension !\" when it opens this "
-      "document [picture-format]"}},
+          "...' has no '.': the reader ends with \"File has no eXtension !\" when it opens this "
+          "document [picture-format]"}},
     {"PictureTargetCutAt255",
      "<#ICON p.png*h.png*URL:" + std::string(300, 'u') + "#>\r\n",
      {"ARTS/a.TK2:1:20: error: the picture's link target 'URL:" + std::string(36, 'u') +
@@ -313,9 +312,7 @@ const LintCase kCases[] = {
      "<#COLR #FF0000#>x\r\n",
      {"ARTS/a.TK2:1:1: warning: COLR value '#FF0000' holds no hex digits: the colour stays as it "
       "was (write the six digits without a '#') [colour-value]"}},
-    {"ColourWithLeadingZeros",
-     "<#COLR 0x00FF0000#>x\r\n",
-     {}},
+    {"ColourWithLeadingZeros", "<#COLR 0x00FF0000#>x\r\n", {}},
     {"SizeWithoutComma",
      "<#FTSZ 8 16#>x\r\n",
      {"ARTS/a.TK2:1:1: warning: FTSZ value '8 16' gives a width but no height: the height stays "
@@ -336,17 +333,13 @@ const LintCase kCases[] = {
      "<#FTSZ 8, -4#>one\r\ntwo\r\n",
      {"ARTS/a.TK2:1:1: error: FTSZ height -4: each line feed moves up, so the lines after it are "
       "drawn over the ones above [font-size]"}},
-    {"HeightZeroUndoneBeforeTheLineEnds",
-     "<#FTSZ 8, 0#>one<#FTSZ 8, 16#>\r\ntwo\r\n",
-     {}},
+    {"HeightZeroUndoneBeforeTheLineEnds", "<#FTSZ 8, 0#>one<#FTSZ 8, 16#>\r\ntwo\r\n", {}},
     {"StyleInLowerCase",
      "<#FTPE bold#>x\r\n",
      {"ARTS/a.TK2:1:1: warning: FTPE value 'bold' is no style (NORM, BOLD, ITAL, UNDE, UNBO, "
       "ITBO, IUBO or BITS, in capitals; the first four letters count): the font is made again as "
       "it was [font-style]"}},
-    {"StyleWrittenInFull",
-     "<#FTPE ITALIC#>x<#FTPE UNDERLINE#>y<#FTPE NORMAL#>\r\n",
-     {}},
+    {"StyleWrittenInFull", "<#FTPE ITALIC#>x<#FTPE UNDERLINE#>y<#FTPE NORMAL#>\r\n", {}},
     {"OneBareLineFeed",
      "one\r\ntwo\nthree\r\n",
      {"ARTS/a.TK2:2:3: error: a line feed without a carriage return before it: the reader drops "
@@ -356,9 +349,7 @@ const LintCase kCases[] = {
      {"ARTS/a.TK2:1:3: error: the lines end in bare line feeds: the reader drops the last byte "
       "of every line that ends in text (3 lines; here 'e'); save the document with CR LF line "
       "ends [line-end]"}},
-    {"BareLineFeedAfterATagLosesNothing",
-     "<#COLR FF0000#>\n<#ENDS#>\n",
-     {}},
+    {"BareLineFeedAfterATagLosesNothing", "<#COLR FF0000#>\n<#ENDS#>\n", {}},
     {"LastLineWithoutLineFeed",
      "one\r\ntwo",
      {"ARTS/a.TK2:2:3: error: the last line has no line feed: the reader drops its last byte, 'o' "
@@ -387,9 +378,7 @@ const LintCase kCases[] = {
      {"ARTS/a.TK2:1:4: warning: the text looks like UTF-8 (here '\\xC3\\xA9'): the reader shows "
       "every byte as one character of the OEM code page 437, so this comes out as 2 characters "
       "[encoding]"}},
-    {"OemText",
-     "\xC9\xCD\xCD\xBB caf\x82\r\n",
-     {}},
+    {"OemText", "\xC9\xCD\xCD\xBB caf\x82\r\n", {}},
     {"ByteOrderMark",
      "\xEF\xBB\xBFtext\r\n",
      {"ARTS/a.TK2:1:1: warning: the document starts with a UTF-8 byte order mark: the reader "
@@ -405,15 +394,16 @@ INSTANTIATE_TEST_SUITE_P(Documents, LintTable, ::testing::ValuesIn(kCases),
                          });
 
 TEST_F(LintTest, PictureWhoseContentIsNotItsFormat) {
-  EXPECT_EQ(Lint("<#ICON fake.png#>\r\n<#ICON bad.gif#>\r\n",
-                 {{"fake.png", Gif(4, 4)}, {"bad.gif", Text("GIF89a")}}),
-            (std::vector<std::string>{
-                "ARTS/a.TK2:1:8: error: the picture 'fake.png' is not a PNG file (it is a GIF "
-                "file): the reader ends with \"PNG - format error !\" when it opens this document "
-                "[bad-picture]",
-                "ARTS/a.TK2:2:8: error: the picture 'bad.gif' is a GIF file the reader cannot read: "
-                "the reader ends with \"ERROR LOADING GIF !\" when it opens this document "
-                "[bad-picture]"}));
+  EXPECT_EQ(
+      Lint("<#ICON fake.png#>\r\n<#ICON bad.gif#>\r\n",
+           {{"fake.png", Gif(4, 4)}, {"bad.gif", Text("GIF89a")}}),
+      (std::vector<std::string>{
+          "ARTS/a.TK2:1:8: error: the picture 'fake.png' is not a PNG file (it is a GIF "
+          "file): the reader ends with \"PNG - format error !\" when it opens this document "
+          "[bad-picture]",
+          "ARTS/a.TK2:2:8: error: the picture 'bad.gif' is a GIF file the reader cannot read: "
+          "the reader ends with \"ERROR LOADING GIF !\" when it opens this document "
+          "[bad-picture]"}));
 }
 
 TEST_F(LintTest, UnreachableDocumentsAndShadowedEntries) {
@@ -433,10 +423,14 @@ TEST_F(LintTest, PicturesUnderArtsAreNoDocuments) {
 TEST_F(LintTest, FilesTheViewerOpensByName) {
   std::vector<LintEntry> entries;
   for (const LintEntry& e : FixedEntries()) {
-    if (e.name == "DATA/panel.png") entries.push_back({e.name, Png(320, 240)});
-    else if (e.name == "DATA/font1.fnt") entries.push_back({e.name, std::vector<uint8_t>(2048)});
-    else if (e.name == "DATA/pmap.gif") entries.push_back({e.name, Png(640, 480)});
-    else if (e.name != "DATA/but_3.dat" && e.name != "ARTS/cfgmnu.txt") entries.push_back(e);
+    if (e.name == "DATA/panel.png")
+      entries.push_back({e.name, Png(320, 240)});
+    else if (e.name == "DATA/font1.fnt")
+      entries.push_back({e.name, std::vector<uint8_t>(2048)});
+    else if (e.name == "DATA/pmap.gif")
+      entries.push_back({e.name, Png(640, 480)});
+    else if (e.name != "DATA/but_3.dat" && e.name != "ARTS/cfgmnu.txt")
+      entries.push_back(e);
   }
   entries.push_back({"ARTS/a.TK2", Text("a\r\n")});
   EXPECT_EQ(LintEntries(entries),
@@ -475,7 +469,8 @@ TEST_F(LintTest, NamesAreFoundByTheArchivesRules) {
 std::vector<LintEntry> Chain(int length) {
   std::vector<LintEntry> entries;
   for (int i = 1; i <= length; i++) {
-    std::string next = i < length ? "<#SELC ART:ARTS/c" + std::to_string(i + 1) + ".TK2#>on<#ENDS#>" : "end";
+    std::string next =
+        i < length ? "<#SELC ART:ARTS/c" + std::to_string(i + 1) + ".TK2#>on<#ENDS#>" : "end";
     entries.push_back({"ARTS/c" + std::to_string(i) + ".TK2", Text(next + "\r\n")});
   }
   return entries;
@@ -505,8 +500,9 @@ TEST_F(LintTest, ThirtyThreeLinksInARowOverflowTheBackHistory) {
   EXPECT_EQ(LintEntries(with32), std::vector<std::string>{});
 
   // A shortcut from the menu to c20 makes every later document nearer.
-  entries.back().data = Text("<#SELC ART:ARTS/c1.TK2#>start<#ENDS#><#SELC ART:ARTS/c20.TK2#>"
-                             "skip<#ENDS#>\r\n");
+  entries.back().data = Text(
+      "<#SELC ART:ARTS/c1.TK2#>start<#ENDS#><#SELC ART:ARTS/c20.TK2#>"
+      "skip<#ENDS#>\r\n");
   entries.insert(entries.end(), chain.begin(), chain.end());
   EXPECT_EQ(LintEntries(entries), std::vector<std::string>{});
 }
@@ -523,9 +519,10 @@ TEST_F(LintTest, FolderTreeInput) {
   std::vector<LintFinding> findings = Lint_Check(m);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(Lint_Format(findings[0]),
-            tree.string() + "/ARTS/a.TK2:2:8: error: the picture 'q.png' is not in the magazine: "
-                            "the reader ends with \"KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR "
-                            "!\" when it opens this document [missing-picture]");
+            tree.string() +
+                "/ARTS/a.TK2:2:8: error: the picture 'q.png' is not in the magazine: "
+                "the reader ends with \"KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR "
+                "!\" when it opens this document [missing-picture]");
 }
 
 TEST_F(LintTest, ArchiveInputAndItsFolder) {
