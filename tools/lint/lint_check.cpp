@@ -521,11 +521,12 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
         if (kind->first < 0) kind->first = k;
         kind->count++;
       }
-      if (c == '<' && k + 3 < d.doc.fileLength + 2 && t[k + 1] == '#') {
+      if (c == '<' && size_t(k) + 3 < d.doc.text.size() && t[k + 1] == '#') {
         uint8_t up[4] = {'<', '#', uint8_t(t[k + 2] & ~0x20), uint8_t(t[k + 3] & ~0x20)};
         if (IsLetter(t[k + 2]) && IsLetter(t[k + 3]) && Markup_IsTagOpener(up, 4, 0))
           AddAt(d, lines, k, LINT_WARNING, "not-a-tag",
-                Lint_Quote(t + k, 6) + " is shown as text: tag names are written in capitals");
+                Lint_Quote(t + k, size_t(std::min<int64_t>(6, int64_t(d.doc.text.size()) - k))) +
+                    " is shown as text: tag names are written in capitals");
       }
       if (c >= 0x80 && !notUtf8) {
         int extra = c >= 0xC2 && c <= 0xDF   ? 1
@@ -543,7 +544,6 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
       }
     }
   }
-  (void)n;
   if (tabs.count)
     AddAt(d, lines, tabs.first, LINT_WARNING, "control-byte",
           "a tab is drawn as one character of the font, not as a jump to a tab stop (" +
