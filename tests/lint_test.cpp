@@ -225,6 +225,10 @@ const LintCase kCases[] = {
      "<#ICON p.png*h.png#>\r\n",
      {"ARTS/a.TK2:1:1: warning: the ICON value has one '*': the hover picture is 'h.png' and the "
       "link target empty (write picture*hover*target) [icon-value]"}},
+    {"IconTargetWithAHash",
+     "<#ICON p.png*h.png*URL:http://a.example/#top#>\r\n",
+     {"ARTS/a.TK2:1:41: warning: the picture's link target ends at this '#': the reader ignores "
+      "'#top#' after it, so the target is 'URL:http://a.example/' [icon-value]"}},
     {"MissingDocument",
      "<#SELC ART:ARTS/nope.TK2#>x<#ENDS#>\r\n",
      {"ARTS/a.TK2:1:8: error: the document 'ARTS/nope.TK2' is not in the magazine: clicking this "

@@ -55,6 +55,7 @@ const char kUsage[] =
     "  picture-format    a picture name without '.' or whose text after the first '.'\n"
     "                    is not PNG or GIF (fatal)\n"
     "  bad-picture       a picture whose header the loader refuses (fatal)\n"
+    "  icon-value        an ICON value with one '*', or a picture's target cut at a '#'\n"
     "  picture-width     a picture reaching past the right edge of the screen\n"
     "  hover-size        a hover picture of another size than its picture\n"
     "  right-edge        a line running past x 640 (lines do not wrap)\n"

@@ -10,7 +10,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 if command -v convert >/dev/null 2>&1; then im=(convert); else im=(magick); fi
 
 "$lint" --help | grep -q 'usage: tavrik-lint \[--werror\] MAGAZINE' || fail "--help"
-"$lint" --help | grep -q 'history-depth' || fail "--help lists the checks"
+# Every check the linter can name is explained by --help.
+help=$("$lint" --help)
+for check in unclosed-tag tag-closer tag-value unknown-tag not-a-tag value-cut colour-value \
+  font-size font-not-made face-name font-style link-target empty-link unclosed-link \
+  unclosed-justify justified-bitmap missing-document not-a-document history-depth \
+  missing-module unsafe-module missing-picture picture-format bad-picture icon-value \
+  picture-width hover-size right-edge line-end control-byte zero-byte encoding unreachable \
+  missing-file bad-file shadowed-entry; do
+  [[ $help == *"  $check "* ]] || fail "--help does not explain $check"
+done
 "$lint" >/dev/null 2>&1; [[ $? == 2 ]] || fail "no arguments should exit 2"
 "$lint" --frobnicate "$work" >/dev/null 2>&1; [[ $? == 2 ]] || fail "an unknown option should exit 2"
 err=$("$lint" "$work/nowhere" 2>&1); [[ $? == 2 && $err == *"no such archive or folder"* ]] || fail "missing input: $err"

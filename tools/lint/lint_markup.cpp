@@ -359,6 +359,12 @@ void Walker::ApplyIcon(int32_t p, const uint8_t* v, int32_t tagEnd) {
     icon.hoverPos = int32_t(parts.hover - t_);
     cut(parts.hover, parts.hoverEnd, kIconNameSize - 1, "the hover picture name");
     cut(parts.target, parts.targetEnd, kIconTargetSize - 1, "the picture's link target");
+    if (parts.twoStars && parts.targetEnd < t_ + tagEnd - 1)
+      Note(int32_t(parts.targetEnd - t_), LINT_WARNING, "icon-value",
+           "the picture's link target ends at this '#': the reader ignores " +
+               Lint_Quote(parts.targetEnd, size_t(t_ + tagEnd - parts.targetEnd)) +
+               " after it, so the target is " +
+               Lint_Quote(parts.target, size_t(parts.targetEnd - parts.target)));
     if (!parts.twoStars)
       Note(p, LINT_WARNING, "icon-value",
            "the ICON value has one '*': the hover picture is " + Lint_Quote(icon.hover) +
