@@ -8,6 +8,7 @@
 // lookups, their order and their failures come out the same.
 #include "resources/archive.h"
 
+#include "resources/archive_names.h"
 #include "resources/archive_scan.h"
 #include "shell/fatal.h"
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -38,8 +38,8 @@ struct ArchiveIdentity {
 struct ArchiveIndex {
   bool built = false;
   ArchiveIdentity identity;
-  std::vector<ArchiveEntry> entries;               // archive order
-  std::unordered_map<std::string, int32_t> first;  // folded name -> first entry
+  std::vector<ArchiveEntry> entries;  // archive order
+  ResNameIndex names;                 // folded name -> first entry
 };
 
 ArchiveIndex g_archiveIndex;
@@ -56,17 +56,11 @@ ArchiveIdentity IdentityOf(FILE* f) {
   return id;
 }
 
-std::string Folded(const uint8_t* name, size_t length) {
-  std::string s(reinterpret_cast<const char*>(name), length);
-  for (char& c : s) c = static_cast<char>(ResScan_Fold(static_cast<uint8_t>(c)));
-  return s;
-}
-
 bool IndexEntry(const ResScanEntry& e, void* context) {
   auto* index = static_cast<ArchiveIndex*>(context);
   int32_t n = static_cast<int32_t>(index->entries.size());
   index->entries.push_back({e.dataOffset, e.size});
-  index->first.try_emplace(Folded(e.name, size_t(e.nameLength)), n);
+  ResNames_Add(&index->names, e.name, size_t(e.nameLength), n);
   return true;
 }
 
@@ -79,19 +73,8 @@ void IndexArchive(FILE* f, const ArchiveIdentity& identity) {
 
 // The first entry that the name or its second form (every '/' as '\') finds.
 int32_t FindEntry(const char* name) {
-  size_t length = std::strlen(name);
-  if (length > size_t(kResNameSize)) return -1;  // no stored name is that long
-  std::string wanted = Folded(reinterpret_cast<const uint8_t*>(name), length);
-  int32_t found = -1;
-  auto it = g_archiveIndex.first.find(wanted);
-  if (it != g_archiveIndex.first.end()) found = it->second;
-  if (wanted.find('/') != std::string::npos) {
-    for (char& c : wanted)
-      if (c == '/') c = '\\';
-    it = g_archiveIndex.first.find(wanted);
-    if (it != g_archiveIndex.first.end() && (found < 0 || it->second < found)) found = it->second;
-  }
-  return found;
+  if (std::strlen(name) > size_t(kResNameSize)) return -1;  // no stored name is that long
+  return ResNames_Find(g_archiveIndex.names, name);
 }
 
 // Reads the header in front of the entry's data and checks that it is still

@@ -174,6 +174,27 @@ bool ResPack_List(const std::string& path, std::vector<ResPackListing>* listing,
   return true;
 }
 
+bool ResPack_Read(const std::string& path, std::vector<ResPackEntry>* entries, std::string* error) {
+  std::vector<ResPackListing> listing;
+  if (!ResPack_List(path, &listing, error)) return false;
+  FileCloser in{std::fopen(path.c_str(), "rb")};
+  if (!in.f) {
+    *error = Errno("cannot open the archive " + path);
+    return false;
+  }
+  entries->clear();
+  for (const ResPackListing& l : listing) {
+    ResPackEntry e{l.name, std::vector<uint8_t>(l.size)};
+    if (std::fseek(in.f, static_cast<long>(l.dataOffset), SEEK_SET) != 0 ||
+        (l.size && std::fread(e.data.data(), 1, l.size, in.f) != l.size)) {
+      *error = "cannot read the data of " + l.name;
+      return false;
+    }
+    entries->push_back(std::move(e));
+  }
+  return true;
+}
+
 std::string ResPack_UnsafeNameReason(const std::string& name) {
   if (name.empty()) return "empty name";
   if (name[0] == '/' || name[0] == '\\') return "absolute name";

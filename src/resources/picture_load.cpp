@@ -22,17 +22,22 @@ bool EqualFolded(const char* a, const char* b) {
 
 }  // namespace
 
-void LoadPicture(const char* name, Picture* picture) {
+PictureFormat Picture_FormatOf(const char* name) {
   // The extension is what follows the first '.', folder parts included.
   const char* dot = name ? std::strchr(name, '.') : nullptr;
-  if (!dot) FatalError("File has no eXtension !");
+  if (!dot) return PICTURE_NO_EXTENSION;
   const char* extension = dot + 1;
-  if (EqualFolded(extension, "PNG")) {
-    LoadPNG(name, picture);
-  } else if (EqualFolded(extension, "GIF")) {
-    LoadGIFPicture(name, picture);
-  } else {
-    FatalError("Unsupported PIC format !");
+  if (EqualFolded(extension, "PNG")) return PICTURE_PNG;
+  if (EqualFolded(extension, "GIF")) return PICTURE_GIF;
+  return PICTURE_UNSUPPORTED;
+}
+
+void LoadPicture(const char* name, Picture* picture) {
+  switch (Picture_FormatOf(name)) {
+    case PICTURE_PNG: LoadPNG(name, picture); break;
+    case PICTURE_GIF: LoadGIFPicture(name, picture); break;
+    case PICTURE_NO_EXTENSION: FatalError("File has no eXtension !");
+    case PICTURE_UNSUPPORTED: FatalError("Unsupported PIC format !");
   }
 }
 

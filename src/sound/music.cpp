@@ -49,17 +49,20 @@ void PlayFromStart() {
   BASS_SetVolume(100);
 }
 
+}  // namespace
+
+const char* MSX_TuneFile(int32_t tune) { return IsBuiltInTune(tune) ? kTunes[tune].file : nullptr; }
+
 // A link's module name comes from a document, so it may only name a file in
 // or below the working directory. The original handed any name to the sound
 // library; an absolute name or one with ".." is now refused like a file that
 // does not load.
-bool IsSafeModuleName(const char* name) {
+bool MSX_IsSafeModuleName(const char* name) {
+  if (!name) return false;
   if (name[0] == '/' || name[0] == '\\') return false;
   if (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':') return false;
   return std::strstr(name, "..") == nullptr;
 }
-
-}  // namespace
 
 void MSX_StartBassPlayer(int32_t tune, int32_t quality) {
   std::lock_guard<std::recursive_mutex> g(g_soundLock);
@@ -110,7 +113,7 @@ void MSX_PlayModuleFile(const char* name) {
   g_currentTune = -1;
   BASS_ChannelStop(g_musicHandle);
   BASS_MusicFree(g_musicHandle);
-  g_musicHandle = (name && IsSafeModuleName(name)) ? LoadModule(name) : 0;
+  g_musicHandle = MSX_IsSafeModuleName(name) ? LoadModule(name) : 0;
   if (!g_musicHandle) FatalError("Can't play the file - open/load/format error !");
   PlayFromStart();
 }
