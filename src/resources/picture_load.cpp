@@ -3,33 +3,19 @@
 #include "resources/picture_load.h"
 
 #include "resources/gif.h"
+#include "resources/names.h"
 #include "shell/fatal.h"
 
 #include <cstring>
-
-namespace {
-
-// ASCII comparison with only A to Z folded, as the archive compares names.
-bool EqualFolded(const char* a, const char* b) {
-  for (;; a++, b++) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
-}
-
-}  // namespace
 
 void LoadPicture(const char* name, Picture* picture) {
   // The extension is what follows the first '.', folder parts included.
   const char* dot = name ? std::strchr(name, '.') : nullptr;
   if (!dot) FatalError("File has no eXtension !");
   const char* extension = dot + 1;
-  if (EqualFolded(extension, "PNG")) {
+  if (Name_EqualFolded(extension, "PNG")) {
     LoadPNG(name, picture);
-  } else if (EqualFolded(extension, "GIF")) {
+  } else if (Name_EqualFolded(extension, "GIF")) {
     LoadGIFPicture(name, picture);
   } else {
     FatalError("Unsupported PIC format !");

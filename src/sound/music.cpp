@@ -3,6 +3,7 @@
 
 #include "platform/bass.h"
 #include "platform/system.h"
+#include "resources/names.h"
 #include "shell/fatal.h"
 #include "shell/window.h"
 #include "sound/cdaudio.h"
@@ -47,16 +48,6 @@ HMUSIC LoadModule(const char* file) {
 void PlayFromStart() {
   BASS_MusicPlayEx(g_musicHandle, 0, -1, 1);
   BASS_SetVolume(100);
-}
-
-// A link's module name comes from a document, so it may only name a file in
-// or below the working directory. The original handed any name to the sound
-// library; an absolute name or one with ".." is now refused like a file that
-// does not load.
-bool IsSafeModuleName(const char* name) {
-  if (name[0] == '/' || name[0] == '\\') return false;
-  if (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':') return false;
-  return std::strstr(name, "..") == nullptr;
 }
 
 }  // namespace
@@ -110,7 +101,10 @@ void MSX_PlayModuleFile(const char* name) {
   g_currentTune = -1;
   BASS_ChannelStop(g_musicHandle);
   BASS_MusicFree(g_musicHandle);
-  g_musicHandle = (name && IsSafeModuleName(name)) ? LoadModule(name) : 0;
+  // DIVERGES(module-name-stays-inside): the original handed any name from a
+  // document to the sound library; an absolute name or one with ".." is now
+  // refused like a file that does not load.
+  g_musicHandle = Name_LeavesFolder(name) ? 0 : LoadModule(name);
   if (!g_musicHandle) FatalError("Can't play the file - open/load/format error !");
   PlayFromStart();
 }

@@ -15,6 +15,7 @@ TEST(SystemFilesRealTest, KeepsTheContract) {
   fs::create_directories(dir);
   fs::current_path(dir);
   SystemFiles_Contract();
+  SystemFiles_FolderContract();
   EXPECT_EQ(Sys_FileOpen(".", SYS_FILE_READ), nullptr);  // a folder is no file
   fs::current_path(previous);
   fs::remove_all(dir);
