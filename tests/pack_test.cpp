@@ -36,7 +36,7 @@ TEST(PackTest, CreateFromAFolderListAndReadBack) {
   ASSERT_EQ(listing.size(), 3u);
   EXPECT_EQ(listing[0].name, "ARTS/menu.TK2");
   EXPECT_EQ(listing[0].size, 6u);
-  EXPECT_EQ(listing[0].dataOffset, 268);
+  EXPECT_EQ(listing[0].dataOffset, kResHeaderSize);
   EXPECT_EQ(listing[1].name, "DATA/panel.png");
   EXPECT_EQ(listing[2].name, "top.txt");
   EXPECT_EQ(listing[2].size, 0u);
@@ -80,6 +80,9 @@ TEST(PackTest, ExtractRefusesUnsafeNamesBeforeWritingAnything) {
   EXPECT_EQ(ResPack_UnsafeNameReason("ARTS/a.b.TK2"), "");
 }
 
+// The offset just behind the first entry's header and n data bytes.
+std::string At(int n) { return std::to_string(kResHeaderSize + n); }
+
 TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
   ScratchDir dir;
   std::vector<uint8_t> good = ResPack_Build({{"a", Bytes("12345")}});
@@ -87,13 +90,13 @@ TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
     std::vector<uint8_t> bytes;
     std::string expected;
   } cases[] = {
-      {{good.begin(), good.end() - 2}, "data is cut short at offset 268"},
+      {{good.begin(), good.end() - 2}, "data is cut short at offset " + At(0)},
       {[&] {
          auto v = good;
          v.resize(v.size() + 10, 0x66);
          return v;
        }(),
-       "truncated entry header at offset 273"},
+       "truncated entry header at offset " + At(5)},
       {[&] {
          auto v = good;
          auto h = ResPack_Build({{"b", {}}});
@@ -101,7 +104,7 @@ TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
          v.insert(v.end(), h.begin(), h.end());
          return v;
        }(),
-       "without the magic 0x666 at offset 273"},
+       "without the magic 0x666 at offset " + At(5)},
   };
   for (const Case& c : cases) {
     dir.WriteFile("bad.rs", c.bytes);
@@ -120,9 +123,9 @@ TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
 TEST(PackTest, NamesThatDoNotFitAreRefused) {
   ScratchDir dir;
   std::string error;
-  EXPECT_FALSE(ResPack_Write("a.rs", {{std::string(260, 'n'), {}}}, &error));
+  EXPECT_FALSE(ResPack_Write("a.rs", {{std::string(kResNameSize, 'n'), {}}}, &error));
   EXPECT_FALSE(ResPack_Write("a.rs", {{"", {}}}, &error));
-  EXPECT_TRUE(ResPack_Write("a.rs", {{std::string(259, 'n'), {}}}, &error)) << error;
+  EXPECT_TRUE(ResPack_Write("a.rs", {{std::string(kResNameSize - 1, 'n'), {}}}, &error)) << error;
   EXPECT_FALSE(Sys_FileExists("a.rs.tmp"));
 }
 

@@ -76,7 +76,8 @@ struct SysFileInfo {
 bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info);
 // True when name is a file that can be opened for reading.
 bool Sys_FileExists(const char* name);
-// Removes the file name; false when there was none or it cannot go.
+// Removes the file name; false when there was none, it is no regular file
+// (a folder, a device, a link) or it cannot go.
 bool Sys_FileRemove(const char* name);
 // Gives the file from the name to, replacing a file named to in one step:
 // whatever happens, to names the old file or the new one, whole.

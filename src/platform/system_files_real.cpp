@@ -83,8 +83,13 @@ bool Sys_FileExists(const char* name) {
   return name && stat(name, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// std::remove would take an empty folder too.
-bool Sys_FileRemove(const char* name) { return Sys_FileExists(name) && std::remove(name) == 0; }
+// Only a regular file of that very name goes: never a folder, a device, a
+// pipe or the name of a link (what a write went through is not the
+// writer's to remove).
+bool Sys_FileRemove(const char* name) {
+  struct stat st;
+  return name && lstat(name, &st) == 0 && S_ISREG(st.st_mode) && std::remove(name) == 0;
+}
 
 // POSIX rename replaces the target atomically.
 bool Sys_FileRename(const char* from, const char* to) {

@@ -54,8 +54,8 @@ bool WriteWholeFile(const std::string& name, const uint8_t* bytes, size_t size,
   bool written = size == 0 || Sys_FileWrite(out, bytes, size) == size;
   bool closed = Sys_FileClose(out);
   if (written && closed) return true;
-  Sys_FileRemove(name.c_str());
-  *error = "cannot write " + name + " (is the disk full?); the partial file was removed";
+  *error = "cannot write " + name + " (is the disk full?)";
+  if (Sys_FileRemove(name.c_str())) *error += "; the partial file was removed";
   return false;
 }
 
