@@ -1,0 +1,3 @@
+#include "platform/piece.h"
+#include "platform/piece_memory.h"
+#include <SDL.h>
