@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Milliseconds since the process started. Wraps after 49 days, as the
-// original's clock did; callers compare differences.
+// Milliseconds since the process started.
+// ORIGINAL: wraps after 49 days, as the original's clock did; callers
+// compare differences.
 uint32_t Sys_Milliseconds();
 
 // Blocks the calling thread for at least ms milliseconds.

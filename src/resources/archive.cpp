@@ -157,7 +157,10 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
 
 int32_t ResRead(void* buffer, int32_t elementSize, int32_t count, MemFile* file) {
   if (!file || file->pos >= file->size) return 0;
-  // An element size below 1 would divide by zero below; nothing is read.
+  // DIVERGES(read-element-size-checked): the original divided by the element
+  // size and multiplied it by the count in 32 bits; an element size below 1
+  // reads nothing, and the product is taken in 64 bits, so that an
+  // overflowing one cannot turn into a negative or short copy.
   if (elementSize < 1) return 0;
   int64_t n = int64_t(elementSize) * int64_t(count);
   if (file->pos + n > file->size) n = int64_t(file->size) - file->pos;
@@ -181,7 +184,8 @@ int32_t ResSeek(MemFile* file, int32_t offset, int32_t origin) {
       return 0;
     case 1: p = int64_t(file->pos) + offset; break;
     case 2:
-      // A positive offset counts back from the end.
+      // ORIGINAL: a positive offset counts back from the end (size - offset,
+      // not size + offset); stored callers rely on it.
       p = int64_t(file->size) - offset;
       break;
     default: return 0;

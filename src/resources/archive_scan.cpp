@@ -17,8 +17,9 @@ bool Decode(const uint8_t* header, int64_t offset, ResScanEntry* e) {
   std::memcpy(e->name, header + kResNameOffset, sizeof e->name);
   const void* nul = std::memchr(e->name, 0, sizeof e->name);
   e->nameLength = nul ? int32_t(static_cast<const uint8_t*>(nul) - e->name) : kResNameSize;
-  // The size is taken as unsigned: read as signed, a size above 2 GB would
-  // step backwards over earlier entries and could walk in a circle.
+  // DIVERGES(entry-size-unsigned): the original read the size as a signed
+  // number, so a size of 2 GB or more stepped backwards over earlier
+  // entries and could walk in a circle for ever; it is unsigned here.
   e->size = Le32(header + kResSizeOffset);
   e->dataOffset = offset + kResHeaderSize;
   return true;

@@ -9,7 +9,8 @@
 #include <cstring>
 
 void LoadPicture(const char* name, Picture* picture) {
-  // The extension is what follows the first '.', folder parts included.
+  // ORIGINAL: the extension is what follows the first '.', folder parts
+  // included, so "DATA.v2/pic.png" has the extension "v2/pic.png".
   const char* dot = name ? std::strchr(name, '.') : nullptr;
   if (!dot) FatalError("File has no eXtension !");
   const char* extension = dot + 1;

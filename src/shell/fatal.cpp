@@ -38,6 +38,7 @@ void FatalError(const char* message) {
     BASS_Free();  // the music stops before the box appears
     Sys_MessageBox(m, "ERROR");
   }
+  // ORIGINAL: a fatal end exits with 0, as a normal one does.
   Sys_ExitProcess(0);
 }
 

@@ -29,8 +29,8 @@ struct BuiltInTune {
   const char* switchFailure;
 };
 
-// The digits are 0, 2 and 3, and the two messages differ in where the full
-// stop stands: both exactly as the reader has always shown them.
+// ORIGINAL: the digits are 0, 2 and 3, and the two messages differ in where
+// the full stop stands: both exactly as the reader has always shown them.
 const BuiltInTune kTunes[3] = {
     {"nv-qh.it", "Can't play the file - load error !(0)", "Can't play the file - load error.(0) !"},
     {"nameless.xm", "Can't play the file - load error !(2)",
@@ -84,7 +84,9 @@ void MSX_SelectTune(int32_t tune) {
   if (!g_musicActive) return;
   CD_Stop();
   if (tune == g_currentTune) return;  // it goes on where it is
-  // The keys only ever ask for 0 to 2; another index is not a tune.
+  // DIVERGES(select-tune-out-of-range): the original read its three-entry
+  // table at any index; the keys only ever ask for 0 to 2, and another
+  // index is not a tune.
   if (!IsBuiltInTune(tune)) return;
   g_currentTune = tune;
   BASS_ChannelStop(g_musicHandle);
