@@ -95,5 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete doc;
   }
   FreePictureCache();
+  // The boxes the fatal ends recorded go again, so that an input hands back
+  // what it took and the leak check is not run for them.
+  SysMemory_Reset();
   return 0;
 }

@@ -271,6 +271,16 @@ TEST_F(ArchiveTest, CallersMayWriteIntoTheZeroTail) {
   FreeMemory(data);
 }
 
+// No block for the entry's data: "Alloc error !", and the archive is not
+// left open behind the fatal end.
+TEST_F(ArchiveTest, AnEntryTheHeapCannotHoldIsFatalAndClosesTheArchive) {
+  dir_.WriteArchive({Entry("big", std::string(5000, 'b')), Entry("small", "s")});
+  SysMemory_SetHeapLimit(4096);
+  EXPECT_FATAL(ResOpen("big", "rb"), "Alloc error !");
+  SysMemory_SetHeapLimit(0);
+  EXPECT_EQ(Contents("small"), "s");
+}
+
 // A fatal end of ResOpen hands back the record and the data it took before
 // the box comes up (an entry cut short may have asked for a large block).
 TEST_F(ArchiveTest, FatalEndsHoldNoBlocksWhileTheBoxIsUp) {

@@ -6,7 +6,8 @@
 
 namespace {
 
-const char kLine[] = "- `keep-files` `src/a.cpp`: the original overwrote; we skip; why: lost data\n";
+const char kLine[] =
+    "- `keep-files` `src/a.cpp`: the original overwrote; we skip; why: lost data\n";
 
 std::vector<LedgerSource> TaggedA() {
   return {{"src/a.cpp", "int x;\n// DIVERGES(keep-files): the original overwrote them\n"},
@@ -14,8 +15,8 @@ std::vector<LedgerSource> TaggedA() {
 }
 
 TEST(FidelityLedgerTest, AgreementGivesNoProblem) {
-  std::string ledger = std::string("# Title\n\n    - `key` `path`: an example, indented\n## Shell\n") +
-                       kLine;
+  std::string ledger =
+      std::string("# Title\n\n    - `key` `path`: an example, indented\n## Shell\n") + kLine;
   EXPECT_EQ(FidelityLedger_Problems(ledger, TaggedA()), std::vector<std::string>{});
 }
 
@@ -26,7 +27,9 @@ TEST(FidelityLedgerTest, EachMismatchIsNamedWithItsPlace) {
     std::string problem;  // the one problem expected
   } cases[] = {
       {"", TaggedA(), "src/a.cpp:2: DIVERGES(keep-files) has no line in FIDELITY.md"},
-      {std::string(kLine), {}, "FIDELITY.md:1: `keep-files` has no DIVERGES(keep-files) tag in the code"},
+      {std::string(kLine),
+       {},
+       "FIDELITY.md:1: `keep-files` has no DIVERGES(keep-files) tag in the code"},
       {std::string(kLine),
        {{"src/moved.cpp", "// DIVERGES(keep-files): moved\n"}},
        "FIDELITY.md:1: `keep-files` names src/a.cpp, but its tag is in src/moved.cpp"},
@@ -43,7 +46,8 @@ TEST(FidelityLedgerTest, EachMismatchIsNamedWithItsPlace) {
       {std::string(kLine),
        {TaggedA()[0], {"src/c.cpp", "// DIVERGES(no-colon) text\n"}},
        "src/c.cpp:1: a DIVERGES tag not in the form DIVERGES(words-joined-by-dashes): ..."},
-      {"- `keep-files` src/a.cpp: the original x; we y; why: z\n", {},
+      {"- `keep-files` src/a.cpp: the original x; we y; why: z\n",
+       {},
        "FIDELITY.md:1: not in the form - `key` `path`: the original ...; we ...; why: ..."},
       {"- `keep-files` `src/a.cpp`: we skip; why: lost data\n", TaggedA(),
        "FIDELITY.md:1: `keep-files` does not say \"the original ...; we ...; why: ...\""},

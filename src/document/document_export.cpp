@@ -40,8 +40,10 @@ SysFile* CreateExportFile(uint32_t number) {
   for (uint32_t tried = 0; tried != UINT32_MAX; tried++, number++) {
     char fileName[32];
     std::snprintf(fileName, sizeof fileName, "art-%i.txt", static_cast<int32_t>(number));
-    // Taken only when free, in one step, so an export never replaces a
-    // file, not even one made a moment before by someone else.
+    // One look for a name that is taken (the common case when earlier
+    // exports exist); then the name is taken only when free, in one step,
+    // so an export never replaces a file, not even one made a moment ago.
+    if (Sys_FileExists(fileName)) continue;
     SysFile* f = Sys_FileOpen(fileName, SYS_FILE_CREATE);
     if (f || !Sys_FileExists(fileName)) return f;
   }

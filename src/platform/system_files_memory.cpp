@@ -31,6 +31,7 @@ struct MemoryFiles {
   WorkingFolder current;
   std::vector<WorkingFolder> setAside;  // by SysMemory_EnterFreshFolder
   uint64_t versions = 0;                // never set back, so identities stay unique
+  size_t open = 0;                      // SysFile records alive
 };
 
 MemoryFiles& Files() {
@@ -85,6 +86,7 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   auto it = files.find(key);
   if (mode == SYS_FILE_READ) {
     if (it == files.end()) return nullptr;
+    Files().open++;
     return new SysFile{it->second, false, 0, false};
   }
   if (IsFolder(key) || !IsFolder(ParentOf(key))) return nullptr;
@@ -93,6 +95,7 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   Here().diskFree += it->second->bytes.size();
   it->second->bytes.clear();
   it->second->version = ++Files().versions;
+  Files().open++;
   return new SysFile{it->second, true, 0, false};
 }
 
@@ -143,6 +146,8 @@ bool Sys_FileClose(SysFile* file) {
   if (!file) return true;
   bool ok = !file->lost;
   delete file;
+  std::lock_guard<std::mutex> g(Files().lock);
+  Files().open--;
   return ok;
 }
 
@@ -240,6 +245,11 @@ std::vector<std::string> SysMemory_FileNames() {
   std::vector<std::string> names;
   for (const auto& [name, file] : Here().files) names.push_back(name);
   return names;
+}
+
+size_t SysMemory_OpenFiles() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  return Files().open;
 }
 
 std::vector<std::string> SysMemory_FolderNames() {

@@ -103,11 +103,25 @@ bool HeaderMatches(SysFile* f, const ArchiveEntry& entry, const char* name) {
   return true;
 }
 
+// The archive as ResOpen holds it: closed by Close, or when ResOpen is left
+// in any other way. A fatal end ends the process; where a test's memory
+// backend unwinds it instead (out of memory in the middle), the file is
+// closed as the process would have closed it.
+struct OpenArchive {
+  SysFile* f;
+  void Close() {
+    Sys_FileClose(f);
+    f = nullptr;
+  }
+  ~OpenArchive() { Sys_FileClose(f); }
+};
+
 }  // namespace
 
 MemFile* ResOpen(const char* name, const char* /*mode*/) {
   auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
-  SysFile* f = Sys_FileOpen(kResArchiveName, SYS_FILE_READ);
+  OpenArchive archive{Sys_FileOpen(kResArchiveName, SYS_FILE_READ)};
+  SysFile* f = archive.f;
   if (!f) {
     FreeMemory(file);
     FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
@@ -128,7 +142,7 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
     found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
   }
   if (!found) {
-    Sys_FileClose(f);
+    archive.Close();
     FreeMemory(file);
     FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
@@ -138,18 +152,18 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   // number and served any entry; one that no signed 32-bit size can hold
   // cannot be served whole, so it is "RES CORRUPTED".
   if (entry.size > uint32_t(INT32_MAX - 8)) {
-    Sys_FileClose(f);
+    archive.Close();
     FreeMemory(file);
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(entry.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
   if (Sys_FileRead(f, file->data, size_t(size)) != size_t(size)) {
-    Sys_FileClose(f);
+    archive.Close();
     ResClose(file);  // an entry cut short may have asked for a large block
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
-  Sys_FileClose(f);
+  archive.Close();
   file->pos = 0;
   file->size = size;
   return file;

@@ -51,8 +51,9 @@ void CollectTags(const LedgerSource& source, std::map<std::string, Place>* tags,
           close + 1 < line.size() && line[close + 1] == ':')
         key = line.substr(open + 1, close - open - 1);
       if (!IsKey(key)) {
-        problems->push_back(At(source.path, number) +
-                            ": a DIVERGES tag not in the form DIVERGES(words-joined-by-dashes): ...");
+        problems->push_back(
+            At(source.path, number) +
+            ": a DIVERGES tag not in the form DIVERGES(words-joined-by-dashes): ...");
         continue;
       }
       auto [it, added] = tags->try_emplace(key, Place{source.path, number});
@@ -86,15 +87,15 @@ std::map<std::string, Entry> ReadLedger(const std::string& ledger,
     formed = formed && pathEnd != std::string::npos && pathEnd > pathStart &&
              line.compare(pathEnd + 1, 2, ": ") == 0;
     if (!formed) {
-      problems->push_back(where + ": not in the form - `key` `path`: the original ...; we ...; why: ...");
+      problems->push_back(where +
+                          ": not in the form - `key` `path`: the original ...; we ...; why: ...");
       continue;
     }
     std::string path = line.substr(pathStart, pathEnd - pathStart);
     std::string text = line.substr(pathEnd + 3);
     size_t we = text.find("; we ");
     size_t why = we == std::string::npos ? we : text.find("; why: ", we);
-    if (text.rfind("the original", 0) != 0 || why == std::string::npos ||
-        why + 7 >= text.size()) {
+    if (text.rfind("the original", 0) != 0 || why == std::string::npos || why + 7 >= text.size()) {
       problems->push_back(where + ": `" + key +
                           "` does not say \"the original ...; we ...; why: ...\"");
     }
