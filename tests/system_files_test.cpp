@@ -31,6 +31,21 @@ TEST_F(SystemFilesTest, AFullDiskIsReportedByTheCloseAndKeepsWhatFitted) {
   EXPECT_EQ(SystemFiles_ReadAll("full.bin"), "wxyz");
 }
 
+// Writing behind the end leaves a gap of zeros; on a full disk only the
+// room there is filled, whatever the gap.
+TEST_F(SystemFilesTest, AWriteBehindTheEndOfAFullDiskKeepsOnlyTheRoom) {
+  SysMemory_SetDiskFree(6);
+  SysFile* f = Sys_FileOpen("gap.bin", SYS_FILE_WRITE);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Sys_FileWrite(f, "ab", 2), 2u);
+  ASSERT_TRUE(Sys_FileSeek(f, 4, SYS_SEEK_SET));
+  EXPECT_EQ(Sys_FileWrite(f, "cdef", 4), 4u);
+  ASSERT_TRUE(Sys_FileSeek(f, 100, SYS_SEEK_SET));
+  EXPECT_EQ(Sys_FileWrite(f, "gh", 2), 2u);  // far behind: no room left at all
+  EXPECT_FALSE(Sys_FileClose(f));
+  EXPECT_EQ(SysMemory_GetFile("gap.bin"), (std::vector<uint8_t>{'a', 'b', 0, 0, 'c', 'd'}));
+}
+
 TEST_F(SystemFilesTest, PutAndGetSeeTheSameFilesAsTheReader) {
   SysMemory_PutFile("./DIR/x.txt", {'h', 'i'});
   EXPECT_EQ(SystemFiles_ReadAll("DIR/x.txt"), "hi");

@@ -216,7 +216,9 @@ std::vector<uint8_t> RasteriseFnt() {
 bool HasFontEntry(const fs::path& archive) {
   std::vector<ResPackListing> listing;
   std::string error;
-  if (!fs::exists(archive) || !ResPack_List(archive.string(), &listing, &error)) return false;
+  if (!Sys_FileExists(archive.string().c_str()) ||
+      !ResPack_List(archive.string(), &listing, &error))
+    return false;
   for (const ResPackListing& e : listing)
     if (e.size == 4096 && (e.name == "DATA/font1.fnt" || e.name == "DATA\\font1.fnt")) return true;
   return false;

@@ -114,16 +114,16 @@ size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   if (!file || !file->writing || bytes == 0) return 0;
   std::lock_guard<std::mutex> g(Files().lock);
   auto& data = file->file->bytes;
-  size_t end = size_t(file->pos) + bytes;
-  size_t grow = end > data.size() ? end - data.size() : 0;
-  size_t room = std::min(grow, Here().diskFree);
-  // Bytes without room are lost, as a stream's buffer is lost on a full
-  // disk; the close reports it.
-  size_t kept = bytes - (grow - room);
+  size_t pos = size_t(file->pos), end = pos + bytes, oldSize = data.size();
+  // The file may grow by the room left; bytes beyond it are lost, as a
+  // stream's buffer is lost on a full disk, and the close reports it.
+  size_t grow = end > oldSize ? end - oldSize : 0;
+  size_t keptEnd = oldSize + std::min(grow, Here().diskFree);
+  size_t kept = keptEnd > pos ? keptEnd - pos : 0;
   if (kept < bytes) file->lost = true;
-  if (size_t(file->pos) + kept > data.size()) data.resize(size_t(file->pos) + kept);
-  std::memcpy(data.data() + file->pos, buffer, kept);
-  Here().diskFree -= room;
+  if (keptEnd > oldSize) data.resize(keptEnd);
+  if (kept > 0) std::memcpy(data.data() + pos, buffer, kept);
+  Here().diskFree -= data.size() - oldSize;
   file->file->version = ++Files().versions;
   file->pos += int64_t(bytes);
   return bytes;
