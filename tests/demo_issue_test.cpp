@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -110,7 +111,9 @@ class DemoIssue : public ::testing::Test {
     ASSERT_TRUE(fs::exists(DemoDir() / "tavrik.rs")) << DemoDir();
     SysMemory_Reset();
     live_ = SysMemory_LiveBlocks();
-    fs::copy_file(DemoDir() / "tavrik.rs", dir_.path() / "tavrik.rs");
+    std::ifstream in(DemoDir() / "tavrik.rs", std::ios::binary);
+    dir_.WriteFile("tavrik.rs",
+                   {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     std::string error;
     ASSERT_TRUE(ResPack_List("tavrik.rs", &entries_, &error)) << error;
     Text_SetCodePage(437);

@@ -6,6 +6,7 @@
 
 #include "lint/lint_fonts.h"
 #include "lint/lint_markup.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "support/gif_build.h"
 #include "support/png_build.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -456,7 +459,7 @@ TEST_F(LintTest, FilesTheViewerOpensByName) {
 }
 
 TEST_F(LintTest, BuiltInTunesMustLieBesideTheArchive) {
-  std::filesystem::remove(dir_.path() / "nameless.xm");
+  ASSERT_TRUE(Sys_FileRemove("nameless.xm"));
   EXPECT_EQ(Lint("a\r\n"),
             std::vector<std::string>{WithFolder(
                 "mag:1:1: error: the built-in tune 'nameless.xm' is not in the folder {folder}: "
@@ -556,7 +559,14 @@ TEST_F(LintTest, ArchiveInputAndItsFolder) {
 // The demo issue that this build made must lint clean: its folder, with the
 // archive and the tunes beside it.
 TEST(LintDemo, DemoIssueLintsClean) {
-  const char* path = TAVRIK_DEMO_DIR;
+  ScratchDir dir;
+  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"}) {
+    std::ifstream in(std::string(TAVRIK_DEMO_DIR) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    dir.WriteFile(std::string("demo/") + name,
+                  {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+  const char* path = "demo";
   LintMagazine m;
   std::string error;
   ASSERT_TRUE(Lint_OpenMagazine(path, &m, &error)) << error;

@@ -7,8 +7,9 @@
 // The format follows FILE's extension: ".xm" or ".it".
 #include "modwriter/files.h"
 #include "modwriter/module_writer.h"
+#include "platform/system.h"
+#include "resources/names.h"
 
-#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,7 @@ int Usage() {
 
 bool EndsWith(const std::string& s, const char* tail) {
   size_t n = std::strlen(tail);
-  return s.size() > n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+  return s.size() > n && Name_EqualFolded(s.c_str() + s.size() - n, tail);
 }
 
 bool Number(const char* text, int low, int high, int* out) {
@@ -80,15 +81,17 @@ int main(int argc, char** argv) {
   }
   modwriter::Song song = ModWriter_Compose(options);
   std::vector<uint8_t> bytes = xm ? modwriter::WriteXmFile(song) : modwriter::WriteItFile(song);
-  FILE* f = std::fopen(file.c_str(), "wb");
+  SysFile* f = Sys_FileOpen(file.c_str(), SYS_FILE_WRITE);
   if (!f) {
-    std::perror(file.c_str());
+    std::fprintf(stderr, "tavrik-modwriter: cannot create %s\n", file.c_str());
     return 1;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
+  bool ok = Sys_FileWrite(f, bytes.data(), bytes.size()) == bytes.size();
+  ok = Sys_FileClose(f) && ok;
   if (!ok) {
-    std::perror(file.c_str());
+    Sys_FileRemove(file.c_str());
+    std::fprintf(stderr, "tavrik-modwriter: cannot write %s (is the disk full?); removed it\n",
+                 file.c_str());
     return 1;
   }
   double seconds = song.Rows() * song.RowSeconds();

@@ -2,8 +2,9 @@
 // open request for another document, music and the CD player.
 #include "document/document_links.h"
 
+#include "document/link_target.h"
+
 #include "platform/system.h"
-#include "resources/archive_scan.h"
 #include "shell/fatal.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
@@ -15,14 +16,6 @@ char g_pendingDocument[kPendingDocumentSize];
 int32_t g_openPending = 0;
 
 namespace {
-
-// The prefix's letters compared with A-Z folded, over the prefix's length.
-bool HasPrefix(const char* target, const char* prefix) {
-  for (; *prefix; target++, prefix++)
-    if (*target == 0 || ResScan_Fold(uint8_t(*target)) != ResScan_Fold(uint8_t(*prefix)))
-      return false;
-  return true;
-}
 
 // "Link address refused: " and the address, cut and with every byte that is
 // not printable ASCII written as \xNN, so the trace line stays one line.
@@ -64,24 +57,22 @@ void RequestDocument(const char* name) {
 
 void PerformLinkAction(const char* target) {
   if (!target) return;
-  if (HasPrefix(target, "URL:")) {
-    OpenAddress(target + 4);
-  } else if (HasPrefix(target, "mailto:")) {
-    OpenAddress(target);  // the whole target: the prefix is the address's own
-  } else if (HasPrefix(target, "ART:")) {
-    RequestDocument(target + 4);
-  } else if (HasPrefix(target, "PMSX:")) {
-    MSX_PlayModuleFile(target + 5);
-  } else if (HasPrefix(target, "SILENT")) {
-    MSX_StopTune();
-  } else if (HasPrefix(target, "CD_TRAY")) {
-    CD_ToggleTray();
-  } else if (HasPrefix(target, "CD_FRWD")) {
-    CD_Forward();
-  } else if (HasPrefix(target, "CD_BCKW")) {
-    CD_Backward();
-  } else if (HasPrefix(target, "CD_STOP")) {
-    CD_Stop();
-    MSX_RestartTune();
+  const char* argument = nullptr;
+  switch (Link_Classify(target, &argument)) {
+    case LINK_URL: OpenAddress(argument); break;
+    case LINK_MAILTO:
+      OpenAddress(target);
+      break;  // the whole target: the prefix is the address's own
+    case LINK_ART: RequestDocument(argument); break;
+    case LINK_PMSX: MSX_PlayModuleFile(argument); break;
+    case LINK_SILENT: MSX_StopTune(); break;
+    case LINK_CD_TRAY: CD_ToggleTray(); break;
+    case LINK_CD_FRWD: CD_Forward(); break;
+    case LINK_CD_BCKW: CD_Backward(); break;
+    case LINK_CD_STOP:
+      CD_Stop();
+      MSX_RestartTune();
+      break;
+    case LINK_NONE: break;
   }
 }

@@ -39,9 +39,10 @@ struct ParseState {
   DocFontTable fonts;
 };
 
-// Sums and positions are kept in 64 bits and stored saturated. The
-// original's 32-bit sums wrapped on absurd sizes, so that y could run
-// backwards; saturating keeps rows in order.
+// Sums and positions are kept in 64 bits and stored saturated.
+// DIVERGES(layout-sums-saturate): the original's 32-bit sums wrapped on
+// absurd sizes, so that y could run backwards; saturating keeps rows in
+// order.
 int32_t Clamp32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
@@ -174,8 +175,9 @@ void ApplyFontStyle(ParseState& st, const uint8_t* v, const uint8_t* end) {
 }
 
 void ApplyLink(ParseState& st, const uint8_t* v, const uint8_t* end) {
-  // Up to "#>", cut at 511 bytes: row drawing copies a target into a
-  // 512-byte buffer, so a longer one is cut here, once.
+  // DIVERGES(link-target-cut): the original took the target up to "#>"
+  // whatever its length, and row drawing copied it into a 512-byte buffer
+  // without a limit; it is cut at 511 bytes here, once.
   // The search for "#>" need not look further than one byte past the cut.
   const uint8_t* limit = end - v > kLinkTargetMax + 1 ? v + kLinkTargetMax + 1 : end;
   int64_t n = Markup_LinkTargetEnd(v, limit) - v;
@@ -186,13 +188,14 @@ void ApplyLink(ParseState& st, const uint8_t* v, const uint8_t* end) {
   st.target = target;
 }
 
-// The value of an ICON stays inside its tag (up to its first '>'):
-// "picture", or "picture*hover*target". The original read the names up to
-// their terminators wherever they were, and copied them into the fixed
-// buffers without a limit; a value with a single '*' had its hover name run
-// on past the tag to the next '*' in the text. Here every name is cut at its
-// buffer, and a hover name without its second '*' ends at the tag's '#',
-// with an empty target.
+// The value of an ICON is "picture", or "picture*hover*target".
+// DIVERGES(icon-value-inside-tag): the original read the names up to their
+// terminators wherever they were, and copied them into the fixed buffers
+// without a limit; a value with a single '*' had its hover name run on past
+// the tag to the next '*' in the text. Here the value stays inside its tag
+// (up to its first '>'), every name is cut at its buffer (127 bytes, the
+// target 255), and a hover name without its second '*' ends at the tag's
+// '#', with an empty target.
 void ApplyIcon(ParseState& st, const uint8_t* v, const uint8_t* tagEnd) {
   MarkupIconValue parts;
   Markup_SplitIcon(v, tagEnd, &parts);
@@ -236,7 +239,8 @@ void ApplyTag(ParseState& st, int32_t p, int32_t tagEnd) {
       MakeFont(st);
       break;
     case MARKUP_FTNM:
-      // Cut at 31 bytes; the original copied up to the '#' without a limit.
+      // DIVERGES(face-name-cut): the original copied up to the '#' without a
+      // limit, past its 32-byte buffer; the name is cut at 31 bytes.
       std::memset(st.face, 0, sizeof st.face);
       CopyUntil(v, end, '#', '#', st.face, kFaceNameSize - 1);
       MakeFont(st);
@@ -265,6 +269,7 @@ void Walk(ParseState& st) {
     if (p >= len) break;
     if (p == nextLf) {
       AppendRun(st, start, p, true, Measure(st, start, p));
+      // ORIGINAL: a negative FTSZ height moves the pen up a row at a time.
       st.penY += st.height;
       st.penX = 0;
       start = p + 1;
@@ -317,9 +322,10 @@ void PreloadPicture(const char* name) {
 
 Document* Document_Parse(Document* doc, const char* name) {
   std::memset(doc, 0, sizeof *doc);
-  // The original copied the name without a limit. It is cut to its 255
-  // bytes here, and the cut name is what is loaded, so that the name kept
-  // (and given back to the history) is the one the document came from.
+  // DIVERGES(document-name-cut): the original copied the name without a
+  // limit, past its 256-byte field; it is cut to its 255 bytes here, and the
+  // cut name is what is loaded, so that the name kept (and given back to the
+  // history) is the one the document came from.
   std::strncpy(doc->name, name ? name : "", kDocumentNameSize - 1);
 
   int32_t n = 0;

@@ -1,7 +1,7 @@
 // The prefixes of link targets.
 #include "document/link_target.h"
 
-#include "resources/archive_scan.h"
+#include "resources/names.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,7 +15,7 @@ const char* const kPrefixes[LINK_NONE] = {
 
 bool StartsWithFolded(const char* text, const char* prefix) {
   for (; *prefix; text++, prefix++)
-    if (ResScan_Fold(uint8_t(*text)) != ResScan_Fold(uint8_t(*prefix))) return false;
+    if (Name_Fold(uint8_t(*text)) != Name_Fold(uint8_t(*prefix))) return false;
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The archive's name lookup.
 #include "resources/archive_names.h"
 
-#include "resources/archive_scan.h"
+#include "resources/names.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@ namespace {
 
 std::string Folded(const uint8_t* name, size_t length) {
   std::string s(reinterpret_cast<const char*>(name), length);
-  for (char& c : s) c = static_cast<char>(ResScan_Fold(static_cast<uint8_t>(c)));
+  for (char& c : s) c = static_cast<char>(Name_Fold(static_cast<uint8_t>(c)));
   return s;
 }
 

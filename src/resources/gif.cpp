@@ -81,10 +81,10 @@ bool GifBitReader_NextBlock(GifBitReader* r) {
 // the stream is damaged: it ran out before the image was complete, or a
 // chain of codes would overflow the pixel stack.
 //
-// The original began a stream that has no leading clear code with old code
-// and first index 0, so that its first code added a table entry no encoder
-// had made and every later entry was off by one. We start in the state a
-// clear code leaves, as encoders expect.
+// DIVERGES(gif-no-leading-clear): the original began a stream that has no
+// leading clear code with old code and first index 0, so that its first
+// code added a table entry no encoder had made and every later entry was
+// off by one; we start in the state a clear code leaves, as encoders expect.
 bool GifLoad_Decode(GifLoad* g, int32_t minCodeSize, int32_t dataPos, int32_t total) {
   const int32_t clearCode = 1 << minCodeSize;
   const int32_t endCode = clearCode + 1;
@@ -110,7 +110,8 @@ bool GifLoad_Decode(GifLoad* g, int32_t minCodeSize, int32_t dataPos, int32_t to
   while (out < outEnd) {
     int32_t k = GifReadCode(&reader);
     if (k < 0) return false;
-    if (k == endCode) return true;  // an early end leaves the rest at index 0
+    // ORIGINAL: an early end code leaves the rest of the image at index 0.
+    if (k == endCode) return true;
     if (k == clearCode) {
       reader.codeWidth = minCodeSize + 1;
       nextSlot = firstFree;
@@ -201,8 +202,9 @@ bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
   auto has = [length](int64_t pos, int64_t n) { return pos + n <= length; };
   if (!has(0, 13) || std::memcmp(f, "GIF", 3) != 0) return false;
 
-  // The original read a global table whatever the flag said; a file without
-  // one (its colours all in a local table) then decoded as garbage.
+  // DIVERGES(gif-global-table-flag): the original read a global table
+  // whatever the flag said; a file without one (its colours all in a local
+  // table, as current tools write) then decoded as garbage.
   int32_t pos = 13;
   if (f[10] & 0x80) {
     int32_t tableBytes = 3 << ((f[10] & 7) + 1);
@@ -223,6 +225,8 @@ bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
   if (!has(pos, 10)) return false;
   out->width = Word(f + pos + 5);
   out->height = Word(f + pos + 7);
+  // ORIGINAL: the interlace flag is not looked at; an interlaced image's
+  // rows come in stream order.
   uint8_t packed = f[pos + 9];
   pos += 10;
   if (packed & 0x80) {
@@ -236,7 +240,10 @@ bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
   out->minCodeSize = f[pos];
   out->dataPos = pos + 1;
   if (out->minCodeSize < 2 || out->minCodeSize > 9) return false;
-  // Up to 65535 x 65535 indices: more than one signed 32-bit block holds.
+  // DIVERGES(gif-too-large): the original took width times height (up to
+  // 65535 x 65535) as a 32-bit block size, which could wrap to a small block
+  // that the image then overran; a picture no signed 32-bit block holds
+  // ends in the decoder's message.
   return int64_t(out->width) * out->height <= INT32_MAX - 8;
 }
 

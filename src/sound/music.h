@@ -29,10 +29,6 @@ void MSX_PlayModuleFile(const char* name);
 // The module file of built-in tune 0, 1 or 2 ("nv-qh.it", "nameless.xm",
 // "tidewatr.xm"), opened from the working directory; null for another index.
 const char* MSX_TuneFile(int32_t tune);
-// Whether a link may name this module file: false for an absolute name
-// and for one with "..", which MSX_PlayModuleFile refuses like a file that
-// does not load.
-bool MSX_IsSafeModuleName(const char* name);
 // Stops the module; it stays loaded (F9, "SILENT").
 void MSX_StopTune();
 // Plays the loaded module again from its start at full volume.

@@ -41,4 +41,10 @@ out=$("$writer" --rows 16 "$work/loop.xm") || fail "rows alone"
 [[ $out == *"loop.xm: "*" bytes, 9.6 s" ]] || fail "short loop output: $out"
 
 err=$("$writer" "$work/no/such/dir/t.it" 2>&1); [[ $? == 1 ]] || fail "unwritable: $err"
+# A full disk (a link to /dev/full): the close finds it, the exit is 1, and
+# the device behind the link stays.
+ln -s /dev/full "$work/full.xm"
+err=$("$writer" "$work/full.xm" 2>&1); rc=$?
+[[ $rc == 1 && $err == *"cannot write $work/full.xm"* ]] || fail "full disk: exit $rc: $err"
+[[ -c /dev/full ]] || fail "the device behind the link was removed"
 echo "tavrik-modwriter command line: all checks passed"

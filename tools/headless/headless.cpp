@@ -20,56 +20,34 @@
 
 #include <png.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int32_t kTextTop = 60;
 constexpr int32_t kTextHeight = 292;
 
-// The magazine as "tavrik.rs" of the memory files. Until the archive reads
-// through the system service's files, it is also written into a private
-// folder that is the working folder for the render (the caller's own
-// folder, and any tavrik.rs in it, is never touched).
+// The magazine as "tavrik.rs" of the memory files for the render; the
+// memory files are as the caller had them afterwards.
 class StagedMagazine {
  public:
   explicit StagedMagazine(const std::vector<uint8_t>& bytes)
       : before_(SysMemory_GetFile(kResArchiveName)) {
     SysMemory_PutFile(kResArchiveName, bytes);
-    std::error_code ec;
-    previous_ = fs::current_path(ec);
-    folder_ = fs::temp_directory_path(ec) /
-              ("tavrik-headless-" + std::to_string(getpid()) + "-" + std::to_string(serial_++));
-    fs::create_directories(folder_, ec);
-    std::ofstream(folder_ / kResArchiveName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    fs::current_path(folder_, ec);
   }
   ~StagedMagazine() {
-    // The memory files are as the caller had them.
     if (before_)
       SysMemory_PutFile(kResArchiveName, *before_);
     else
       Sys_FileRemove(kResArchiveName);
-    std::error_code ec;
-    fs::current_path(previous_, ec);
-    fs::remove_all(folder_, ec);
   }
   StagedMagazine(const StagedMagazine&) = delete;
   StagedMagazine& operator=(const StagedMagazine&) = delete;
 
  private:
-  static inline int serial_ = 0;
   std::optional<std::vector<uint8_t>> before_;
-  fs::path previous_;
-  fs::path folder_;
 };
 
 // The viewer's loading steps, in its order; *doc is set before the parse,

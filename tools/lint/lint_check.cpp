@@ -10,12 +10,15 @@
 #include "lint/lint_markup.h"
 #include "lint/lint_pictures.h"
 #include "lint/lint_text.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "resources/archive_scan.h"
+#include "resources/names.h"
 #include "resources/picture_load.h"
 #include "sound/music.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -23,6 +26,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The names of the files directly in folder ("" for the working folder).
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  Sys_ListFiles(
+      folder.empty() ? "." : folder.c_str(),
+      [](const char* name, void* context) {
+        if (!std::strchr(name, '/'))
+          static_cast<std::vector<std::string>*>(context)->push_back(name);
+      },
+      &names);
+  return names;
+}
 
 // The viewer opens the menu first; the panel's button with hit code 6 opens
 // the configuration menu from any other document.
@@ -70,7 +86,7 @@ bool HasFolder(const std::string& name, const char* folder) {
   size_t n = std::char_traits<char>::length(folder);
   if (name.size() <= n) return false;
   for (size_t i = 0; i < n; i++)
-    if (ResScan_Fold(uint8_t(name[i])) != ResScan_Fold(uint8_t(folder[i]))) return false;
+    if (Name_Fold(uint8_t(name[i])) != Name_Fold(uint8_t(folder[i]))) return false;
   return name[n] == '/' || name[n] == '\\';
 }
 
@@ -202,8 +218,7 @@ void Checker::CheckTunes() {
   static const char* const kKeys[] = {"F1", "F2", "F3"};
   for (int32_t tune = 0; tune < 3; tune++) {
     const char* file = MSX_TuneFile(tune);
-    std::error_code ec;
-    if (fs::is_regular_file(fs::path(m_.moduleFolder) / file, ec)) continue;
+    if (Sys_FileExists((fs::path(m_.moduleFolder) / file).string().c_str())) continue;
     Add(m_.label, 1, 1, LINT_ERROR, "missing-module",
         std::string("the built-in tune '") + file + "' is not in the folder " + m_.moduleFolder +
             ": with music on, the reader ends with a fatal error when it starts with this tune "
@@ -397,7 +412,7 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
                   kModuleFailed);
         break;
       }
-      if (!MSX_IsSafeModuleName(arg.c_str())) {
+      if (Name_LeavesFolder(arg.c_str())) {
         AddAt(d, lines, at, LINT_ERROR, "unsafe-module",
               "the module name " + Lint_Quote(arg) +
                   " is absolute or goes up with \"..\": the reader plays only files in or below "
@@ -405,19 +420,17 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
                   kModuleFailed);
         break;
       }
-      std::error_code ec;
-      if (fs::is_regular_file(fs::path(m_.moduleFolder) / arg, ec)) break;
+      if (Sys_FileExists((fs::path(m_.moduleFolder) / arg).string().c_str())) break;
       std::string hint = NameHints(m_, arg);
       if (hint.empty() && Lint_FindEntry(m_, arg) >= 0)
         hint = " (it is in the archive, but modules are played from files beside it)";
       if (hint.empty()) {
         fs::path wanted = fs::path(m_.moduleFolder) / arg;
         std::string folded = wanted.filename().string();
-        for (char& c : folded) c = char(ResScan_Fold(uint8_t(c)));
-        for (const auto& file : fs::directory_iterator(wanted.parent_path(), ec)) {
-          std::string other = file.path().filename().string();
+        for (char& c : folded) c = char(Name_Fold(uint8_t(c)));
+        for (const std::string& other : FilesIn(wanted.parent_path().string())) {
           std::string otherFolded = other;
-          for (char& c : otherFolded) c = char(ResScan_Fold(uint8_t(c)));
+          for (char& c : otherFolded) c = char(Name_Fold(uint8_t(c)));
           if (otherFolded == folded)
             hint = " (there is '" + other + "': module names are case-sensitive here)";
         }

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "platform/system.h"
+
 namespace fs = std::filesystem;
 
 void Lint_MagazineFromEntries(std::vector<LintEntry> entries, const std::string& label,
@@ -33,14 +35,14 @@ int32_t Lint_FindEntry(const LintMagazine& magazine, const std::string& name) {
 }
 
 bool Lint_OpenMagazine(const std::string& path, LintMagazine* magazine, std::string* error) {
-  std::error_code ec;
   fs::path p(path);
-  if (fs::is_directory(p, ec)) {
+  auto isFolder = [](const fs::path& f) { return Sys_FolderExists(f.string().c_str()); };
+  if (isFolder(p)) {
     // A magazine's own folder: its archive, unless it is laid out as a tree.
-    if (fs::is_regular_file(p / kResArchiveName, ec) && !fs::is_directory(p / "ARTS", ec))
+    if (Sys_FileExists((p / kResArchiveName).string().c_str()) && !isFolder(p / "ARTS"))
       p /= kResArchiveName;
   }
-  if (fs::is_directory(p, ec)) {
+  if (isFolder(p)) {
     std::vector<ResPackEntry> files;
     if (!ResPack_CollectDir(p.string(), &files, error)) return false;
     std::vector<LintEntry> entries;
@@ -50,7 +52,7 @@ bool Lint_OpenMagazine(const std::string& path, LintMagazine* magazine, std::str
     Lint_MagazineFromEntries(std::move(entries), path, prefix + "/", p.string(), magazine);
     return true;
   }
-  if (!fs::exists(p, ec)) {
+  if (!Sys_FileExists(p.string().c_str())) {
     *error = "no such archive or folder: " + path;
     return false;
   }
