@@ -69,8 +69,8 @@ std::vector<int64_t> RowStarts(const Document* doc) {
 void AddStrip(HeadlessFullPage* page, int32_t topRow, int64_t firstY, int64_t from, int64_t to) {
   if (to <= from) return;
   int32_t screenY = topRow < 0 ? 0 : int32_t(from - firstY + kTextTop);
-  page->strips.push_back({topRow, int32_t(firstY), int32_t(from - page->originY), int32_t(to - from),
-                          screenY});
+  page->strips.push_back(
+      {topRow, int32_t(firstY), int32_t(from - page->originY), int32_t(to - from), screenY});
 }
 
 // Which frame each band of the picture comes from.
