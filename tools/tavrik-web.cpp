@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
 
   auto start = std::chrono::steady_clock::now();
   WebResult result = Web_WriteSite(options);
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   for (const std::string& warning : result.warnings)
     std::fprintf(stderr, "tavrik-web: warning: %s\n", warning.c_str());
   if (!result.ok) {
@@ -72,7 +71,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("tavrik-web: %zu pages and %zu modules written to %s in %.2f s\n",
-              result.pages.size(), result.modules.size(), options.outDir.string().c_str(),
-              seconds);
+              result.pages.size(), result.modules.size(), options.outDir.string().c_str(), seconds);
   return 0;
 }

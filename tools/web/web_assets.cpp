@@ -2,7 +2,8 @@
 // that the tool writes the whole site by itself.
 #include "web/web_assets.h"
 
-const char kWebStyleSheet[] = R"css(/* The web edition of a Tavrik issue: the reader's panel around each page. */
+const char kWebStyleSheet[] =
+    R"css(/* The web edition of a Tavrik issue: the reader's panel around each page. */
 html { background: #05070d; color: #d8dee9; }
 body { margin: 0; font: 15px/1.45 sans-serif; }
 a { color: #ffd27a; }
@@ -34,7 +35,8 @@ area:focus { outline: 2px solid #ffd27a; }
 #status { color: #9fb4cc; }
 )css";
 
-const char kWebSearchScript[] = R"js(// Search over every page of the issue, and the panel's buttons.
+const char kWebSearchScript[] =
+    R"js(// Search over every page of the issue, and the panel's buttons.
 // TAVRIK_PAGES (search-index.js): [{page, title, text}, ...].
 (function () {
   "use strict";

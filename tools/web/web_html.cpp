@@ -64,10 +64,11 @@ std::string Web_PageHtml(const WebPageHtml& page) {
   out += "<footer class=\"panel-bottom\">" +
          Image(page.bottomBar, page.bottomHeight, "panel", "the reader's panel", "bottom") +
          Map("panel", page.buttons) + "</footer>\n</div>\n";
-  out += "<section class=\"text\" aria-label=\"The text of this page\">\n"
-         "<h2>The text of this page</h2>\n<pre>" +
-         Web_EscapeHtml(page.text) + "</pre>\n<p class=\"name\">" + Web_EscapeHtml(page.document) +
-         " in the issue's archive</p>\n</section>\n";
+  out +=
+      "<section class=\"text\" aria-label=\"The text of this page\">\n"
+      "<h2>The text of this page</h2>\n<pre>" +
+      Web_EscapeHtml(page.text) + "</pre>\n<p class=\"name\">" + Web_EscapeHtml(page.document) +
+      " in the issue's archive</p>\n</section>\n";
   out += kScripts;
   return out + "</body>\n</html>\n";
 }
@@ -79,10 +80,11 @@ std::string Web_IndexHtml(const std::vector<WebIndexEntry>& pages) {
   if (!pages.empty())
     out += "<p>Start reading at <a href=\"" + Web_EscapeHtml(pages[0].file) + "\">" +
            Web_EscapeHtml(pages[0].title) + "</a>, or search the whole issue.</p>\n";
-  out += "<form class=\"search\" action=\"index.html\" role=\"search\">"
-         "<input type=\"search\" id=\"q\" name=\"q\" aria-label=\"Search every page\" "
-         "placeholder=\"Search every page\" autofocus><button>Search</button></form>\n"
-         "<p id=\"status\" aria-live=\"polite\"></p>\n<ol id=\"results\"></ol>\n";
+  out +=
+      "<form class=\"search\" action=\"index.html\" role=\"search\">"
+      "<input type=\"search\" id=\"q\" name=\"q\" aria-label=\"Search every page\" "
+      "placeholder=\"Search every page\" autofocus><button>Search</button></form>\n"
+      "<p id=\"status\" aria-live=\"polite\"></p>\n<ol id=\"results\"></ol>\n";
   out += "<h2>Every page</h2>\n<ol>\n";
   for (const WebIndexEntry& p : pages)
     out += "<li><a href=\"" + Web_EscapeHtml(p.file) + "\">" + Web_EscapeHtml(p.title) +

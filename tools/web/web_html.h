@@ -18,12 +18,12 @@ struct WebArea {
 };
 
 struct WebPageHtml {
-  std::string title;        // UTF-8
-  std::string document;     // the document's name in the archive (ASCII as stored)
-  std::string picture;      // the page's tall picture, relative to the site
-  int32_t height = 0;       // its height; 640 wide
-  std::string topBar;       // 640 x 60
-  std::string bottomBar;    // 640 x bottomHeight
+  std::string title;      // UTF-8
+  std::string document;   // the document's name in the archive (ASCII as stored)
+  std::string picture;    // the page's tall picture, relative to the site
+  int32_t height = 0;     // its height; 640 wide
+  std::string topBar;     // 640 x 60
+  std::string bottomBar;  // 640 x bottomHeight
   int32_t bottomHeight = 0;
   std::vector<WebArea> areas;    // on the page's picture, in the reader's order
   std::vector<WebArea> buttons;  // on the bottom bar

@@ -144,7 +144,8 @@ class Site {
         }
         std::error_code ec;
         if (!fs::is_regular_file(options_.moduleFolder / link.argument, ec)) {
-          Warn(where + "there is no module file " + (options_.moduleFolder / link.argument).string());
+          Warn(where + "there is no module file " +
+               (options_.moduleFolder / link.argument).string());
           return "";
         }
         modules_.insert(link.argument);
@@ -269,7 +270,8 @@ class Site {
       std::error_code ec;
       fs::path to = options_.outDir / name;
       fs::create_directories(to.parent_path(), ec);
-      if (!fs::copy_file(options_.moduleFolder / name, to, fs::copy_options::overwrite_existing, ec)) {
+      if (!fs::copy_file(options_.moduleFolder / name, to, fs::copy_options::overwrite_existing,
+                         ec)) {
         Fail("cannot copy the module " + name + " to " + to.string() + ": " + ec.message());
         return false;
       }
@@ -291,8 +293,9 @@ class Site {
     if (!WritePicture(options_.outDir / "pictures" / "panel.png", menu.page.bottomBar, kBottomRows,
                       menu.page.rgb565))
       return false;
-    index_ = "// Every page's text for the search box; written by tavrik-web.\n"
-             "window.TAVRIK_PAGES = [\n";
+    index_ =
+        "// Every page's text for the search box; written by tavrik-web.\n"
+        "window.TAVRIK_PAGES = [\n";
     std::vector<WebIndexEntry> entries;
     for (Rendered& r : pages_) {
       if (!r.shown) {
@@ -301,8 +304,8 @@ class Site {
         continue;
       }
       if (!WritePage(r)) return false;
-      entries.push_back({r.info.file, r.info.title,
-                         Web_Utf8FromCodePage(r.info.document, options_.codePage)});
+      entries.push_back(
+          {r.info.file, r.info.title, Web_Utf8FromCodePage(r.info.document, options_.codePage)});
     }
     index_ += "];\n";
     return CopyModules() && WriteText(options_.outDir / "index.html", Web_IndexHtml(entries)) &&

@@ -81,7 +81,8 @@ std::string Web_PageFileName(const std::string& document, std::set<std::string>*
   std::string stem;
   for (unsigned char c : document) {
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-    bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    bool keep =
+        (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     stem.push_back(keep ? char(c) : '-');
   }
   if (stem.empty() || stem[0] == '.') stem = "page" + stem;
