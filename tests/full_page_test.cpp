@@ -46,7 +46,8 @@ std::string LongDocument() {
     if (i == 12) d += "<#FTSZ 8, 24#>";
     if (i == 20) d += "<#FTSZ 8, 40#>";
     if (i == 24) d += "<#FTSZ 8, 16#>";
-    if (i == 30) d += "a link <#SELC ART:ARTS/three.TK2#>that runs\r\nover two lines<#ENDS#> done\r\n";
+    if (i == 30)
+      d += "a link <#SELC ART:ARTS/three.TK2#>that runs\r\nover two lines<#ENDS#> done\r\n";
     if (i == 40)
       d += "<#FTPE NORM#><#JUST#>spread <#SELC ART:ARTS/four.TK2#>a justified link<#ENDS#> and "
            "the rest of its line\r\n<#JEND#>";

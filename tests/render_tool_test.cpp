@@ -61,17 +61,17 @@ TEST_F(RenderTool, AFrameIsThePngOfTheFrameTheReaderComposes) {
   } cases[] = {
       {"", "ARTS/menu.TK2", 0, 600, 10, 0},
       {"--row 7 --pointer 300,200", "ARTS/keepers.TK2", 7, 300, 200, 0},
-      {"--pointer 150,150", "ARTS/menu.TK2", 0, 150, 150, 0},  // on a link: red
+      {"--pointer 150,150", "ARTS/menu.TK2", 0, 150, 150, 0},   // on a link: red
       {"--pointer 130,410", "ARTS/guide.TK2", 0, 130, 410, 0},  // on a panel button
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     fs::path tool = dir_.path() / "tool.png", own = dir_.path() / "own.png";
     std::string out;
-    ASSERT_EQ(RunTool(std::string(c.args) + " " + demo_.string() + " " + c.document + " " +
-                          tool.string(),
-                      &out),
-              0)
+    ASSERT_EQ(
+        RunTool(std::string(c.args) + " " + demo_.string() + " " + c.document + " " + tool.string(),
+                &out),
+        0)
         << out;
     EXPECT_EQ(out, "") << "nothing on standard output for a frame without a click";
     request_.document = c.document;
@@ -90,10 +90,10 @@ TEST_F(RenderTool, AFrameIsThePngOfTheFrameTheReaderComposes) {
 TEST_F(RenderTool, AClickIsReportedAndNoTraceLineIsWritten) {
   std::string out;
   fs::path tool = dir_.path() / "tool.png";
-  ASSERT_EQ(RunTool("--pointer 150,150 --click " + demo_.string() + " ARTS/menu.TK2 " +
-                        tool.string(),
-                    &out),
-            0);
+  ASSERT_EQ(
+      RunTool("--pointer 150,150 --click " + demo_.string() + " ARTS/menu.TK2 " + tool.string(),
+              &out),
+      0);
   EXPECT_EQ(out, "the click opens the document ARTS/editor.TK2\n");
 }
 
@@ -109,7 +109,8 @@ TEST_F(RenderTool, FullIsThePngOfTheTallPicture) {
     HeadlessFullPage full = Headless_RenderFullPage(request_);
     ASSERT_TRUE(full.ok) << full.error;
     std::string error;
-    ASSERT_TRUE(Headless_WritePixelsPng(full.pixels, 640, full.height, false, own.string(), &error));
+    ASSERT_TRUE(
+        Headless_WritePixelsPng(full.pixels, 640, full.height, false, own.string(), &error));
     EXPECT_EQ(ReadAll(tool), ReadAll(own));
   }
 }
