@@ -39,12 +39,15 @@ TEST(WebText, CodePageBytesBecomeUtf8) {
   } cases[] = {
       {"caf\x82 \xB0\xDB", 437, "caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x88"},  // é ░ █
       {"\x82", 850, "\xC3\xA9"},
-      {"\x80", 866, "\xD0\x90"},           // Cyrillic A
+      {"\x80", 866, "\xD0\x90"},              // Cyrillic A
       {"one\r\ntwo\r\n", 437, "one\ntwo\n"},  // line ends
-      {"a\tb\x01\x7F" "c", 437, "a bc"},       // tab a space, control bytes dropped
+      {"a\tb\x01\x7F"
+       "c",
+       437, "a bc"},  // tab a space, control bytes dropped
       {"<&>", 437, "<&>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Web_Utf8FromCodePage(c.bytes, c.codePage), c.utf8) << c.bytes;
+  for (const Case& c : cases)
+    EXPECT_EQ(Web_Utf8FromCodePage(c.bytes, c.codePage), c.utf8) << c.bytes;
 }
 
 TEST(WebText, NamesAndAddressesStayInsideTheSite) {
@@ -144,8 +147,9 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
   EXPECT_EQ(r.pages[1].title, "Article A") << "the text of the first link to it";
   EXPECT_EQ(r.modules, std::vector<std::string>{"tune.xm"});
 
-  EXPECT_TRUE(Warned(r, "ARTS/missing.TK2\" is left out: the reader stops there with "
-                        "\"KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !\""));
+  EXPECT_TRUE(Warned(r,
+                     "ARTS/missing.TK2\" is left out: the reader stops there with "
+                     "\"KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !\""));
   EXPECT_TRUE(Warned(r, "BITFONTS INSIDE JUSTIFICATION BLOCK !"));
   EXPECT_TRUE(Warned(r, "refuses the address file:///etc/passwd"));
   EXPECT_TRUE(Warned(r, "../up.xm"));
@@ -168,15 +172,18 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
   EXPECT_FALSE(Has(menu, "SILENT"));
   EXPECT_FALSE(Has(menu, "CD_TRAY"));
   EXPECT_FALSE(Has(menu, "INDEX.html\""));
-  EXPECT_TRUE(Has(menu, "<img class=\"picture\" src=\"pictures/pages/arts-menu.tk2.png\" "
-                        "width=\"640\" height=\"292\""));
+  EXPECT_TRUE(Has(menu,
+                  "<img class=\"picture\" src=\"pictures/pages/arts-menu.tk2.png\" "
+                  "width=\"640\" height=\"292\""));
   EXPECT_TRUE(Has(menu, "data-scroll=\"16\"")) << "the panel's line-down button";
-  EXPECT_TRUE(Has(menu, "alt=\"quit: every page of the issue\" title=\"quit: every page of the issue\""));
+  EXPECT_TRUE(
+      Has(menu, "alt=\"quit: every page of the issue\" title=\"quit: every page of the issue\""));
   EXPECT_FALSE(Has(menu, "alt=\"the setup page\"")) << "no setup page in this issue";
 
   std::string a = ReadText(site / "arts-a.tk2.html");
-  EXPECT_TRUE(Has(a, "<pre>Caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 red\n"
-                     "back to the contents</pre>"))
+  EXPECT_TRUE(Has(a,
+                  "<pre>Caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 red\n"
+                  "back to the contents</pre>"))
       << "the text without its tags, in UTF-8";
   EXPECT_TRUE(Has(a, "href=\"arts-menu.tk2.html\""));
   EXPECT_EQ(ReadText(site / "tune.xm"), "not really a module");
@@ -211,8 +218,8 @@ TEST_F(WebSite, AContentsPageThatCannotBeShownFailsTheWhole) {
 }
 
 TEST_F(WebSite, ThePanelsSetupButtonOpensTheSetupPage) {
-  WebResult r = Write({{"ARTS/menu.TK2", Bytes("contents\r\n")},
-                       {"ARTS/cfgmnu.txt", Bytes("the setup page\r\n")}});
+  WebResult r = Write(
+      {{"ARTS/menu.TK2", Bytes("contents\r\n")}, {"ARTS/cfgmnu.txt", Bytes("the setup page\r\n")}});
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_EQ(r.pages.size(), 2u);
   EXPECT_EQ(r.pages[1].title, "the setup page");
