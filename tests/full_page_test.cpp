@@ -242,8 +242,8 @@ TEST_F(FullPage, LinkAreasActExactlyWhereTheReaderActs) {
   EXPECT_EQ(std::count(targets.begin(), targets.end(), "ART:ARTS/three.TK2"), 2)
       << "a link over two lines has an area on each";
   for (const HeadlessArea& a : full.areas) {
-    if (a.target == "ART:ARTS/three.TK2") EXPECT_EQ(a.text, "that runs over two lines");
-    if (a.target == "ART:ARTS/two.TK2") EXPECT_TRUE(a.picture);
+    if (a.target == "ART:ARTS/three.TK2") { EXPECT_EQ(a.text, "that runs over two lines"); }
+    if (a.target == "ART:ARTS/two.TK2") { EXPECT_TRUE(a.picture); }
   }
 
   // Each area's corners and the pixels just outside them.

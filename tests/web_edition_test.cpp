@@ -92,7 +92,7 @@ TEST(WebLinks, TargetsFollowTheReadersActionTable) {
   for (const Case& c : cases) {
     WebLink link = Web_ClassifyLink(c.target);
     EXPECT_EQ(link.kind, c.kind) << c.target;
-    if (c.argument) EXPECT_EQ(link.argument, c.argument) << c.target;
+    if (c.argument) { EXPECT_EQ(link.argument, c.argument) << c.target; }
   }
 }
 
