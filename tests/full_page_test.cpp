@@ -196,6 +196,17 @@ TEST_F(FullPage, ARowTallerThanTheTextAreaLeavesBlackWhatNoFrameShows) {
   ExpectBandsAreFrames(r, full);
 }
 
+TEST_F(FullPage, AnEndlesslyTallDocumentIsCutAtTheMostRows) {
+  HeadlessRequest r = Request("top\r\n<#FTSZ 8, 2000000000#>x\r\n<#FTSZ 8, 16#>after\r\n");
+  HeadlessFullPage full = Headless_RenderFullPage(r);
+  ASSERT_TRUE(full.ok) << full.error;
+  EXPECT_TRUE(full.cut);
+  EXPECT_EQ(full.height, kHeadlessMaxRows);
+  EXPECT_EQ(full.pixels.size(), size_t(640) * kHeadlessMaxRows);
+  EXPECT_FALSE(Request("short\r\n").magazine.empty());
+  EXPECT_FALSE(Headless_RenderFullPage(Request("short\r\n")).cut);
+}
+
 TEST_F(FullPage, AFatalErrorOfTheReaderComesBackAsItsMessage) {
   HeadlessRequest r = Request("<#JUST#>bits <#FTPE BITS#>in a block\r\n");
   HeadlessFullPage full = Headless_RenderFullPage(r);

@@ -65,6 +65,9 @@ int WriteFull(const HeadlessRequest& request, const char* out) {
     std::fprintf(stderr, "tavrik-render: %s: %s\n", request.document.c_str(), page.error.c_str());
     return 1;
   }
+  if (page.cut)
+    std::fprintf(stderr, "tavrik-render: %s: the picture stops at its most rows, %d\n",
+                 request.document.c_str(), kHeadlessMaxRows);
   std::string error;
   if (!Headless_WritePixelsPng(page.pixels, 640, page.height, page.rgb565, out, &error)) {
     std::fprintf(stderr, "tavrik-render: %s\n", error.c_str());

@@ -83,8 +83,12 @@ struct HeadlessButton {
   int32_t left, top, right, bottom;
 };
 
+// The tall picture's most rows: past them it is cut (about 110 screens).
+constexpr int32_t kHeadlessMaxRows = 32768;
+
 struct HeadlessFullPage {
   bool ok = false;
+  bool cut = false;   // the document went on below kHeadlessMaxRows rows
   std::string error;  // as HeadlessPage's
   // 640 x height RGB555: the text area of every frame, stitched at the
   // document position it shows (document y = pictureY + originY).

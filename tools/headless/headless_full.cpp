@@ -80,6 +80,12 @@ void PlanStrips(Document* doc, HeadlessFullPage* page) {
   int64_t from = FirstYAt(doc, 0);
   page->originY = int32_t(from);
   int64_t bottom = std::max(ContentBottom(doc), from + kTextHeight);
+  // A document may ask for rows of any height; the picture stops at a size
+  // a browser still shows (the reader itself never shows more than a row).
+  if (bottom - from > kHeadlessMaxRows) {
+    bottom = from + kHeadlessMaxRows;
+    page->cut = true;
+  }
   while (from < bottom) {
     int64_t firstY = FirstYAt(doc, t);
     int64_t viewEnd = firstY + kTextHeight;
@@ -91,6 +97,7 @@ void PlanStrips(Document* doc, HeadlessFullPage* page) {
     auto cut = std::upper_bound(rows.begin(), rows.end(), viewEnd);
     int64_t cutY = cut == rows.begin() ? from : *(cut - 1);
     if (cutY > from) {
+      cutY = std::min(cutY, bottom);
       AddStrip(page, t, firstY, from, cutY);
       from = cutY;
       t = TopRowOf(doc, cutY, t);
@@ -100,10 +107,10 @@ void PlanStrips(Document* doc, HeadlessFullPage* page) {
     // One row taller than the text area: the reader never shows its part
     // below the view there.
     AddStrip(page, t, firstY, from, viewEnd);
-    int64_t next = cut == rows.end() ? bottom : *cut;
+    int64_t next = cut == rows.end() ? bottom : std::min(*cut, bottom);
     AddStrip(page, -1, 0, viewEnd, next);
     from = next;
-    if (cut == rows.end()) break;
+    if (next >= bottom) break;
     t = TopRowOf(doc, next, t);
     if (t < 0) break;
   }

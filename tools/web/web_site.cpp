@@ -101,6 +101,9 @@ class Site {
         if (link.kind == WEB_LINK_DOCUMENT)
           Reach(link.argument, Web_CollapseSpace(Web_Utf8FromCodePage(a.text, options_.codePage)));
       }
+      if (page.cut)
+        Warn(pages_[i].info.document + ": the picture stops at its most rows, " +
+             std::to_string(kHeadlessMaxRows));
       pages_[i].page = std::move(page);
       pages_[i].shown = true;
     }
