@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev console-setup-linux
   fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick
+  chromium python3
 )
 
 missing=()

@@ -11,13 +11,11 @@
 // Numbers the exports of this run: art-0.txt, art-1.txt, ...; never stored.
 int32_t g_exportCounter = 0;
 
-namespace {
-
 // Copies text into out without its tags and gives the number of bytes kept.
 // Unlike the parser, every "<#" starts a construct, listed name or not, and
 // it ends at the first "#>" (not at the first ">"); one without "#>" takes
 // the rest of the text with it.
-int32_t StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
+int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
   int32_t kept = 0;
   int32_t p = 0;
   while (p < length) {
@@ -32,6 +30,8 @@ int32_t StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
   }
   return kept;
 }
+
+namespace {
 
 // Opens the first free "art-N.txt" from number on, N counting up (and
 // wrapping, as the counter does); null when a name that is free cannot be
@@ -58,7 +58,7 @@ void Document_ExportText(const Document* doc) {
   g_exportCounter = static_cast<int32_t>(number + 1);
 
   auto* out = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
-  int32_t kept = doc->text ? StripTags(doc->text, doc->textLength, out) : 0;
+  int32_t kept = doc->text ? Document_StripTags(doc->text, doc->textLength, out) : 0;
   // DIVERGES(export-keeps-earlier-files): the original opened "art-N.txt"
   // for writing whatever stood there, so every run began again at art-0.txt
   // and overwrote what the reader had saved in earlier sessions; a number

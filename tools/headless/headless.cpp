@@ -1,6 +1,7 @@
 // The headless page renderer over the memory backends: the viewer's loading
 // steps, one composed frame, and the release of everything again.
 #include "headless/headless.h"
+#include "headless/headless_session.h"
 
 #include "document/document.h"
 #include "document/document_compose.h"
@@ -20,14 +21,16 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 namespace {
 
-constexpr int32_t kTextTop = 60;
-constexpr int32_t kTextHeight = 292;
+constexpr int32_t kTextTop = kHeadlessTextTop;
+constexpr int32_t kTextHeight = kHeadlessTextHeight;
 
 // The magazine as "tavrik.rs" of the memory files for the render; the
 // memory files are as the caller had them afterwards.
@@ -107,10 +110,41 @@ std::string LastErrorBox(size_t before) {
   return "the reader ended without a message";
 }
 
+// While alive, standard output goes nowhere: the reader's trace and error
+// lines are written through the C library straight to it.
+class QuietStdout {
+ public:
+  explicit QuietStdout(bool quiet) {
+    if (!quiet) return;
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) {
+      if (saved_ >= 0) close(saved_);
+      saved_ = -1;
+    }
+    if (null >= 0) close(null);
+  }
+  ~QuietStdout() {
+    if (saved_ < 0) return;
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  QuietStdout(const QuietStdout&) = delete;
+  QuietStdout& operator=(const QuietStdout&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 }  // namespace
 
-HeadlessPage Headless_RenderPage(const HeadlessRequest& request) {
-  HeadlessPage page;
+HeadlessSessionEnd Headless_RunSession(
+    const HeadlessRequest& request,
+    const std::function<void(Document* doc, const HeadlessCompose& compose)>& work) {
+  HeadlessSessionEnd result;
+  QuietStdout quiet(request.quiet);
   StagedMagazine staged(request.magazine);
   DisplayFake_Reset();
   DisplayFake_Settings().refuse15 = request.display565;
@@ -119,32 +153,57 @@ HeadlessPage Headless_RenderPage(const HeadlessRequest& request) {
   size_t addresses = SysMemory_OpenedAddresses().size();
 
   Document* doc = nullptr;
-  SysExitOutcome end = SysMemory_CatchExit([&] {
-    OpenDisplay(nullptr);
-    LoadAndParse(request, &doc);
-    Document_SetTopRow(doc, request.topRow);
+  HeadlessCompose compose = [&](int32_t topRow, std::vector<uint16_t>* frame) {
+    size_t shown = DisplayFake_Frames().size();
+    Document_SetTopRow(doc, topRow);
     InputState.mouseX = request.mouseX;
     InputState.mouseY = request.mouseY;
     InputState.buttons = request.buttons;
     Document_ComposePage(doc, g_panel, kTextTop, kTextHeight);
+    InputState.buttons = 0;
+    if (DisplayFake_Frames().size() == shown) return false;
+    *frame = DisplayFake_Frames().back().pixels;
+    return true;
+  };
+  SysExitOutcome end = SysMemory_CatchExit([&] {
+    OpenDisplay(nullptr);
+    LoadAndParse(request, &doc);
+    work(doc, compose);
   });
   InputState.buttons = 0;
 
   if (end.exited) {
-    page.error = LastErrorBox(boxes);
-  } else if (DisplayFake_Frames().empty()) {
-    page.error = "no frame shown: the top row lies past the document's last row";
-  } else {
-    page.ok = true;
-    page.pixels = DisplayFake_Frames().back().pixels;
-    page.rgb565 = g_convert565 == 1;
+    result.fatal = true;
+    result.error = LastErrorBox(boxes);
   }
-  if (g_openPending) page.pendingDocument = g_pendingDocument;
+  result.rgb565 = g_convert565 == 1;
+  if (g_openPending) result.pendingDocument = g_pendingDocument;
   std::vector<std::string> opened = SysMemory_OpenedAddresses();
-  page.openedAddresses.assign(opened.begin() + std::ptrdiff_t(addresses), opened.end());
+  result.openedAddresses.assign(opened.begin() + std::ptrdiff_t(addresses), opened.end());
   g_openPending = 0;
   ReleaseAll(doc);
   DisplayFake_Reset();
+  return result;
+}
+
+HeadlessPage Headless_RenderPage(const HeadlessRequest& request) {
+  HeadlessPage page;
+  bool shown = false;
+  HeadlessSessionEnd end =
+      Headless_RunSession(request, [&](Document*, const HeadlessCompose& compose) {
+        shown = compose(request.topRow, &page.pixels);
+      });
+  if (end.fatal) {
+    page.error = end.error;
+    page.pixels.clear();
+  } else if (!shown) {
+    page.error = "no frame shown: the top row lies past the document's last row";
+  } else {
+    page.ok = true;
+    page.rgb565 = end.rgb565;
+  }
+  page.pendingDocument = end.pendingDocument;
+  page.openedAddresses = end.openedAddresses;
   return page;
 }
 
@@ -153,23 +212,32 @@ bool Headless_WritePng(const HeadlessPage& page, const std::string& path, std::s
     *error = "no page to write";
     return false;
   }
+  return Headless_WritePixelsPng(page.pixels, 640, 480, page.rgb565, path, error);
+}
+
+bool Headless_WritePixelsPng(const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
+                             bool rgb565, const std::string& path, std::string* error) {
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
+    *error = "no picture to write";
+    return false;
+  }
   std::vector<uint8_t> rgb;
-  rgb.reserve(page.pixels.size() * 3);
-  for (uint16_t p : page.pixels) {
-    int r = page.rgb565 ? p >> 11 : (p >> 10) & 31;
-    int g = page.rgb565 ? (p >> 5) & 63 : (p >> 5) & 31;
+  rgb.reserve(pixels.size() * 3);
+  for (uint16_t p : pixels) {
+    int r = rgb565 ? p >> 11 : (p >> 10) & 31;
+    int g = rgb565 ? (p >> 5) & 63 : (p >> 5) & 31;
     int b = p & 31;
     rgb.push_back(uint8_t(r << 3 | r >> 2));
-    rgb.push_back(page.rgb565 ? uint8_t(g << 2 | g >> 4) : uint8_t(g << 3 | g >> 2));
+    rgb.push_back(rgb565 ? uint8_t(g << 2 | g >> 4) : uint8_t(g << 3 | g >> 2));
     rgb.push_back(uint8_t(b << 3 | b >> 2));
   }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = 640;
-  image.height = 480;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 640 * 3, nullptr)) {
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
     *error = path + ": " + image.message;
     return false;
   }
