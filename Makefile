@@ -42,7 +42,7 @@ bench: build
 
 # libFuzzer runs of every fuzz target, FUZZ_SECONDS each, from the committed
 # corpus; new inputs, crash inputs and the log go to fuzz-out/, not into the
-# corpus. Paths are absolute because the targets work in a scratch folder.
+# corpus. The targets keep their files in the memory system backend.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIK_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -51,7 +51,7 @@ fuzz: deps
 	  echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$out/ $$out $(CURDIR)/fuzz/corpus/$$name \
 	    >$$out.log 2>&1 || { tail -40 $$out.log; exit 1; }; \
-	  grep -E '^(#[0-9]+ +DONE|Done)' $$out.log | tail -1; \
+	  grep -oE '#[0-9]+[[:space:]]+DONE.*exec/s: [0-9]+' $$out.log | tail -1; \
 	done
 
 # Applies .clang-format to every C++ source and header the repository holds.

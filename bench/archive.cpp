@@ -3,18 +3,17 @@
 // alone from a known offset.
 #include "bench_ratio.h"
 
+#include "platform/system.h"
+#include "platform/system_memory.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
+#include "resources/names.h"
 #include "shell/fatal.h"
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -26,9 +25,7 @@ void MakeArchive() {
   static bool made = false;
   if (made) return;
   made = true;
-  fs::path dir = fs::temp_directory_path() / ("tavrik-bench-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  SysMemory_EnterFreshFolder();
   std::vector<ResPackEntry> entries;
   for (int i = 0; i < kEntries; i++) {
     char name[64];
@@ -42,31 +39,36 @@ void MakeArchive() {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
-  std::atexit([] {
-    fs::path here = fs::current_path();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(here);
-  });
+}
+
+// The name field against name as the original compared them: A-Z folded,
+// up to the field's end.
+bool SameName(const uint8_t* field, const char* name) {
+  for (int i = 0; i < kResNameSize; i++) {
+    if (Name_Fold(field[i]) != Name_Fold(uint8_t(name[i]))) return false;
+    if (!name[i]) return true;
+  }
+  return true;
 }
 
 // The original's lookup: from the first header, read, compare, seek on.
 MemFile* LinearScanOpen(const char* name) {
   auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
-  FILE* f = std::fopen("tavrik.rs", "rb");
-  uint8_t header[268];
+  SysFile* f = Sys_FileOpen(kResArchiveName, SYS_FILE_READ);
+  uint8_t header[kResHeaderSize];
   for (;;) {
-    if (std::fread(header, 1, 268, f) != 268) std::abort();
+    if (Sys_FileRead(f, header, sizeof header) != sizeof header) std::abort();
     uint32_t size;
-    std::memcpy(&size, header + 264, 4);
-    if (strncasecmp(reinterpret_cast<char*>(header + 4), name, 260) == 0) {
+    std::memcpy(&size, header + kResSizeOffset, 4);
+    if (SameName(header + kResNameOffset, name)) {
       file->data = static_cast<uint8_t*>(AllocOrDie(int32_t(size)));
-      if (std::fread(file->data, 1, size, f) != size) std::abort();
+      if (Sys_FileRead(f, file->data, size) != size) std::abort();
       file->size = int32_t(size);
       break;
     }
-    std::fseek(f, long(size), SEEK_CUR);
+    Sys_FileSeek(f, size, SYS_SEEK_CUR);
   }
-  std::fclose(f);
+  Sys_FileClose(f);
   return file;
 }
 
@@ -96,11 +98,11 @@ void BM_ReadEntryDataAlone(benchmark::State& state) {
   MakeArchive();
   const ResPackListing& last = g_listing.back();
   for (auto _ : state) {
-    FILE* f = std::fopen("tavrik.rs", "rb");
+    SysFile* f = Sys_FileOpen(kResArchiveName, SYS_FILE_READ);
     auto* data = static_cast<uint8_t*>(AllocOrDie(int32_t(last.size)));
-    std::fseek(f, long(last.dataOffset), SEEK_SET);
-    if (std::fread(data, 1, last.size, f) != last.size) std::abort();
-    std::fclose(f);
+    Sys_FileSeek(f, last.dataOffset, SYS_SEEK_SET);
+    if (Sys_FileRead(f, data, last.size) != last.size) std::abort();
+    Sys_FileClose(f);
     benchmark::DoNotOptimize(data);
     FreeMemory(data);
   }

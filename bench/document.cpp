@@ -15,13 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,14 +70,6 @@ void EnterWorld(const std::string& article, const std::string& rows) {
   static bool entered = false;
   if (entered) return;
   entered = true;
-  fs::path dir = fs::temp_directory_path() / ("tavrik-bench-doc-" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
-  std::atexit([] {
-    fs::path here = fs::current_path();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(here);
-  });
   std::vector<uint8_t> rgb(16 * 16 * 3, 0x70);
   std::vector<uint8_t> png = Png_FromRgb(16, 16, rgb, {PNG_COLOR_TYPE_RGB, 8});
   std::vector<ResPackEntry> entries = {

@@ -11,6 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_EnterScratchFolder();
+  // A header can claim an entry of up to 4 GB, which the reader asks the
+  // heap for before it finds the data cut short; zero-filling gigabytes
+  // would be most of a run. Above 1 MB the heap has no block: that is the
+  // fatal "Alloc error !" instead.
+  SysMemory_SetHeapLimit(1 << 20);
   if (size < 1) return 0;
   size_t n = data[0];
   if (size < 1 + n) return 0;

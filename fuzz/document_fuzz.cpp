@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
+#include "platform/system.h"
 #include "platform/system_memory.h"
 #include "platform/text.h"
 #include "resources/archive_pack.h"
@@ -84,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Document_SetTopRow(doc, doc->lineCount + 5);
     Document_PageUp(doc, 292);
     Document_LineUp(doc);
-    g_exportCounter = 0;  // one file, overwritten each time
+    // One export file at a time: the export never replaces a file.
+    Sys_FileRemove("art-0.txt");
+    g_exportCounter = 0;
     Document_ExportText(doc);
   });
   if (doc) {
@@ -92,5 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete doc;
   }
   FreePictureCache();
+  // The boxes the fatal ends recorded go again, so that an input hands back
+  // what it took and the leak check is not run for them.
+  SysMemory_Reset();
   return 0;
 }

@@ -1,14 +1,14 @@
-// Shared by the fuzz targets: a private working folder for the process, and
-// the archive written into it from fuzz input.
+// Shared by the fuzz targets: a working folder of their own, and the
+// archive written into it from fuzz input. Both live in the memory system
+// backend, so an input costs no disk access.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Makes a fresh folder under the temporary directory the current one (once
-// per process) and removes it again at exit.
+// Starts the process in a fresh, empty working folder (once per process).
 void Fuzz_EnterScratchFolder();
 
-// Writes bytes as tavrik.rs in the current folder, replacing the old file.
+// Writes bytes as tavrik.rs in the working folder, replacing the old file.
 void Fuzz_WriteArchive(const uint8_t* data, size_t size);

@@ -54,12 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> archive = ResPack_Build({{"pic.png", file}});
   Fuzz_WriteArchive(archive.data(), archive.size());
 
-  // A damaged file ends the "process": an expected outcome here.
-  SysMemory_CatchExit([] {
-    Picture picture;
-    LoadPicture("pic.png", &picture);
-    FreeMemory(picture.pixels);
-  });
+  // A damaged file ends the "process": an expected outcome here. No global
+  // state keeps a block of a failed load, so its blocks go with it.
+  SysMemory_CatchExit(
+      [] {
+        Picture picture;
+        LoadPicture("pic.png", &picture);
+        FreeMemory(picture.pixels);
+      },
+      true);
   // The boxes the fatal ends recorded go again, so that every input hands
   // back what it took and the leak check has nothing to chase.
   SysMemory_Reset();

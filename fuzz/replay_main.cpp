@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; i++) {
-    // Absolute: a target may make a scratch folder its working directory.
+    // Absolute, so that the corpus is found whatever a target does.
     std::error_code ec;
     fs::path arg = fs::absolute(argv[i]);
     if (fs::is_directory(arg, ec)) {

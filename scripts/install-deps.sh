@@ -8,8 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libopenmpt-dev libcdio-dev libcdio-paranoia-dev libgif-dev
+  libcairo2-dev console-setup-linux
   fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick
+  chromium python3
 )
 
 missing=()

@@ -29,12 +29,12 @@ std::string Contents(const std::string& name) {
   return s;
 }
 
-// A raw 268-byte header, for archives with hand-made damage.
+// A raw entry header, for archives with hand-made damage.
 std::vector<uint8_t> Header(uint32_t magic, const std::vector<uint8_t>& name, uint32_t size) {
-  std::vector<uint8_t> h(268, 0);
+  std::vector<uint8_t> h(kResHeaderSize, 0);
   for (int i = 0; i < 4; i++) h[i] = uint8_t(magic >> (8 * i));
-  std::memcpy(h.data() + 4, name.data(), std::min<size_t>(name.size(), 260));
-  for (int i = 0; i < 4; i++) h[264 + i] = uint8_t(size >> (8 * i));
+  std::memcpy(h.data() + kResNameOffset, name.data(), std::min<size_t>(name.size(), kResNameSize));
+  for (int i = 0; i < 4; i++) h[kResSizeOffset + i] = uint8_t(size >> (8 * i));
   return h;
 }
 
@@ -114,10 +114,10 @@ TEST_F(ArchiveTest, FailuresAreFatalWithTheirMessages) {
 
 TEST_F(ArchiveTest, DamageOnTheWayToTheEntryIsAFormatError) {
   std::vector<uint8_t> a;
-  Append(a, Header(0x666, Bytes("good"), 2));
+  Append(a, Header(kResMagic, Bytes("good"), 2));
   Append(a, Bytes("ok"));
-  Append(a, Header(0x667, Bytes("bad"), 0));     // bad magic
-  Append(a, Header(0x666, Bytes("behind"), 1));  // never reached
+  Append(a, Header(0x667, Bytes("bad"), 0));         // bad magic
+  Append(a, Header(kResMagic, Bytes("behind"), 1));  // never reached
   Append(a, Bytes("z"));
   dir_.WriteFile("tavrik.rs", a);
   EXPECT_EQ(Contents("good"), "ok");              // found before the damage
@@ -126,7 +126,7 @@ TEST_F(ArchiveTest, DamageOnTheWayToTheEntryIsAFormatError) {
 
   // A truncated header at the end.
   std::vector<uint8_t> t;
-  Append(t, Header(0x666, Bytes("first"), 1));
+  Append(t, Header(kResMagic, Bytes("first"), 1));
   Append(t, Bytes("1"));
   Append(t, std::vector<uint8_t>(100, 0x66));
   dir_.WriteFile("tavrik.rs", t);
@@ -136,9 +136,9 @@ TEST_F(ArchiveTest, DamageOnTheWayToTheEntryIsAFormatError) {
 
 TEST_F(ArchiveTest, ShortDataOfTheMatchIsCorruption) {
   std::vector<uint8_t> a;
-  Append(a, Header(0x666, Bytes("whole"), 3));
+  Append(a, Header(kResMagic, Bytes("whole"), 3));
   Append(a, Bytes("abc"));
-  Append(a, Header(0x666, Bytes("cut"), 10));
+  Append(a, Header(kResMagic, Bytes("cut"), 10));
   Append(a, Bytes("only5"));
   dir_.WriteFile("tavrik.rs", a);
   EXPECT_EQ(Contents("whole"), "abc");
@@ -147,27 +147,27 @@ TEST_F(ArchiveTest, ShortDataOfTheMatchIsCorruption) {
 }
 
 TEST_F(ArchiveTest, SizeAboveTwoGigabytesDoesNotStepBackwards) {
-  // Read as a signed number this size would be -268: a seek back onto the
+  // Read as a signed number this size would be minus a header: a seek back onto the
   // same header, for ever.
   std::vector<uint8_t> a;
-  Append(a, Header(0x666, Bytes("loop"), uint32_t(-268)));
+  Append(a, Header(kResMagic, Bytes("loop"), uint32_t(-kResHeaderSize)));
   dir_.WriteFile("tavrik.rs", a);
   EXPECT_FATAL(ResOpen("other", "rb"), kNotFound);
   EXPECT_FATAL(ResOpen("loop", "rb"), kCorrupted);
 }
 
 TEST_F(ArchiveTest, NameFieldWithoutNulIsComparedWithinItsBytes) {
-  std::string full(260, 'n');
+  std::string full(kResNameSize, 'n');
   std::vector<uint8_t> a;
-  Append(a, Header(0x666, Bytes(full), 1));
+  Append(a, Header(kResMagic, Bytes(full), 1));
   Append(a, Bytes("1"));
-  Append(a, Header(0x666, Bytes("next"), 1));
+  Append(a, Header(kResMagic, Bytes("next"), 1));
   Append(a, Bytes("2"));
   dir_.WriteFile("tavrik.rs", a);
   EXPECT_EQ(Contents(full), "1");
   EXPECT_EQ(Contents("next"), "2");
   EXPECT_FATAL(ResOpen((full + "n").c_str(), "rb"), kNotFound);
-  EXPECT_FATAL(ResOpen(full.substr(0, 259).c_str(), "rb"), kNotFound);
+  EXPECT_FATAL(ResOpen(full.substr(0, kResNameSize - 1).c_str(), "rb"), kNotFound);
 }
 
 TEST_F(ArchiveTest, BytesAfterTheNulDoNotCount) {
@@ -175,7 +175,7 @@ TEST_F(ArchiveTest, BytesAfterTheNulDoNotCount) {
   name.push_back(0);
   Append(name, Bytes("garbage"));
   std::vector<uint8_t> a;
-  Append(a, Header(0x666, name, 2));
+  Append(a, Header(kResMagic, name, 2));
   Append(a, Bytes("ok"));
   dir_.WriteFile("tavrik.rs", a);
   EXPECT_EQ(Contents("short"), "ok");
@@ -271,11 +271,21 @@ TEST_F(ArchiveTest, CallersMayWriteIntoTheZeroTail) {
   FreeMemory(data);
 }
 
+// No block for the entry's data: "Alloc error !", and the archive is not
+// left open behind the fatal end.
+TEST_F(ArchiveTest, AnEntryTheHeapCannotHoldIsFatalAndClosesTheArchive) {
+  dir_.WriteArchive({Entry("big", std::string(5000, 'b')), Entry("small", "s")});
+  SysMemory_SetHeapLimit(4096);
+  EXPECT_FATAL(ResOpen("big", "rb"), "Alloc error !");
+  SysMemory_SetHeapLimit(0);
+  EXPECT_EQ(Contents("small"), "s");
+}
+
 // A fatal end of ResOpen hands back the record and the data it took before
 // the box comes up (an entry cut short may have asked for a large block).
 TEST_F(ArchiveTest, FatalEndsHoldNoBlocksWhileTheBoxIsUp) {
   std::vector<uint8_t> cut;
-  Append(cut, Header(0x666, Bytes("cut"), 100000));
+  Append(cut, Header(kResMagic, Bytes("cut"), 100000));
   Append(cut, Bytes("only a little"));
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 // and the silent skip of a file that cannot be made.
 #include "document/document.h"
 
+#include "platform/system.h"
 #include "platform/system_memory.h"
 #include "shell/fatal.h"
 #include "support/scratch_dir.h"
@@ -9,9 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -30,9 +28,13 @@ struct TextDocument {
 };
 
 std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name << " was not written";
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto bytes = SysMemory_GetFile(name);
+  EXPECT_TRUE(bytes.has_value()) << name << " was not written";
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+void PutText(const std::string& name, const std::string& text) {
+  SysMemory_PutFile(name, {text.begin(), text.end()});
 }
 
 class DocumentExport : public ::testing::Test {
@@ -62,6 +64,7 @@ TEST_F(DocumentExport, StripsEveryConstructUpToHashGreater) {
   };
   for (const Case& c : cases) {
     g_exportCounter = 0;
+    Sys_FileRemove("art-0.txt");
     TextDocument d(c.file);
     Document_ExportText(&d.doc);
     EXPECT_EQ(ReadFile("art-0.txt"), c.written) << c.file;
@@ -83,18 +86,47 @@ TEST_F(DocumentExport, EmptyFileGivesTheTwoLineFeeds) {
 
 TEST_F(DocumentExport, NumbersFilesAndWaitsHalfASecondEach) {
   TextDocument d("text");
-  std::ofstream("art-1.txt") << "older content that is longer than the export";
+  PutText("art-1.txt", "saved in an earlier session");
   for (int k = 0; k < 3; k++) Document_ExportText(&d.doc);
   EXPECT_EQ(g_exportCounter, 3);
-  for (const char* name : {"art-0.txt", "art-1.txt", "art-2.txt"})
-    EXPECT_EQ(ReadFile(name), "text\n\n") << name << " is created or overwritten";
-  EXPECT_FALSE(std::filesystem::exists("art-3.txt"));
+  for (const char* name : {"art-0.txt", "art-2.txt", "art-3.txt"})
+    EXPECT_EQ(ReadFile(name), "text\n\n") << name;
+  EXPECT_EQ(ReadFile("art-1.txt"), "saved in an earlier session");  // kept, its number skipped
+  EXPECT_FALSE(Sys_FileExists("art-4.txt"));
   EXPECT_EQ(SysMemory_TotalSlept(), 1500u);
+}
+
+// A fresh run starts at art-0.txt again with exports of earlier runs on
+// the disk: each export takes the first number from the counter on whose
+// file does not exist, and the counter moves on by one per export.
+TEST_F(DocumentExport, ExportsOfEarlierSessionsAreNeverOverwritten) {
+  for (const char* name : {"art-0.txt", "art-1.txt", "art-3.txt"}) PutText(name, name);
+  TextDocument d("new");
+  for (int k = 0; k < 4; k++) Document_ExportText(&d.doc);
+  EXPECT_EQ(g_exportCounter, 4);
+  for (const char* name : {"art-0.txt", "art-1.txt", "art-3.txt"})
+    EXPECT_EQ(ReadFile(name), name) << "an earlier export was overwritten";
+  for (const char* name : {"art-2.txt", "art-4.txt", "art-5.txt", "art-6.txt"})
+    EXPECT_EQ(ReadFile(name), "new\n\n") << name;
+  EXPECT_EQ(SysMemory_FileNames().size(), 7u);
+  EXPECT_EQ(SysMemory_TotalSlept(), 2000u);
+}
+
+// Past the largest number the counter wraps, as it always did, and the
+// names go on with it.
+TEST_F(DocumentExport, TheNumberWrapsWithTheCounter) {
+  g_exportCounter = INT32_MAX;
+  PutText("art-2147483647.txt", "taken");
+  TextDocument d("t");
+  Document_ExportText(&d.doc);
+  EXPECT_EQ(g_exportCounter, INT32_MIN);
+  EXPECT_EQ(ReadFile("art--2147483648.txt"), "t\n\n");
+  EXPECT_EQ(ReadFile("art-2147483647.txt"), "taken");
 }
 
 TEST_F(DocumentExport, FileThatCannotBeMadeIsSkippedWithoutWaiting) {
   // A folder in the way of art-0.txt: no file, no wait, but the number is used.
-  std::filesystem::create_directory("art-0.txt");
+  ASSERT_TRUE(Sys_MakeFolder("art-0.txt"));
   TextDocument d("text");
   size_t live = SysMemory_LiveBlocks();
   Document_ExportText(&d.doc);

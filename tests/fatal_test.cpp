@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -59,6 +64,42 @@ TEST_F(FatalTest, AFatalErrorWhileTheBoxIsUpGoesStraightToTheExit) {
   // The guard is down again: a later fatal error shows its box.
   SysMemory_SetMessageBoxHook(nullptr);
   EXPECT_FATAL(FatalError("third"), "third");
+}
+
+// Threads that fail at the same moment: exactly one of them shows the box,
+// the others go straight to the exit. Each round lets the threads loose
+// together; the box stays up until every other thread has ended, as the
+// process would end under it. A guard that counts and then reads in two
+// steps lets every thread see another's count, and no box is shown.
+TEST_F(FatalTest, OfThreadsFailingTogetherExactlyOneShowsTheBox) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 400;
+  testing::internal::CaptureStdout();
+  int roundsWithoutABox = 0, roundsWithMore = 0;
+  for (int round = 0; round < kRounds; round++) {
+    SysMemory_Reset();
+    std::atomic<int> ended{0};
+    SysMemory_SetMessageBoxHook([&] {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (ended.load() < kThreads - 1 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    });
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++)
+      threads.emplace_back([&] {
+        start.arrive_and_wait();
+        SysMemory_CatchExit([] { FatalError("together"); });
+        ended++;
+      });
+    for (std::thread& t : threads) t.join();
+    size_t boxes = SysMemory_MessageBoxes().size();
+    roundsWithoutABox += boxes == 0;
+    roundsWithMore += boxes > 1;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(roundsWithoutABox, 0) << "of " << kRounds << " rounds";
+  EXPECT_EQ(roundsWithMore, 0) << "of " << kRounds << " rounds";
 }
 
 TEST_F(FatalTest, AllocOrDieZeroFillsAndAddsEightBytes) {

@@ -2,26 +2,23 @@
 // what it refuses to unpack.
 #include "resources/archive_pack.h"
 
+#include "platform/system.h"
+#include "platform/system_memory.h"
 #include "resources/archive.h"
 #include "shell/fatal.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+std::string ReadText(const std::string& name) {
+  auto bytes = SysMemory_GetFile(name);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
 }
 
-void WriteText(const fs::path& p, const std::string& s) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << s;
+void WriteText(const std::string& name, const std::string& s) {
+  SysMemory_PutFile(name, {s.begin(), s.end()});
 }
 
 TEST(PackTest, CreateFromAFolderListAndReadBack) {
@@ -39,7 +36,7 @@ TEST(PackTest, CreateFromAFolderListAndReadBack) {
   ASSERT_EQ(listing.size(), 3u);
   EXPECT_EQ(listing[0].name, "ARTS/menu.TK2");
   EXPECT_EQ(listing[0].size, 6u);
-  EXPECT_EQ(listing[0].dataOffset, 268);
+  EXPECT_EQ(listing[0].dataOffset, kResHeaderSize);
   EXPECT_EQ(listing[1].name, "DATA/panel.png");
   EXPECT_EQ(listing[2].name, "top.txt");
   EXPECT_EQ(listing[2].size, 0u);
@@ -64,9 +61,8 @@ TEST(PackTest, ExtractRestoresTheFolder) {
   ASSERT_TRUE(ResPack_Extract("a.rs", "out", &error, &notes)) << error;
   EXPECT_EQ(ReadText("out/DATA/but_1.dat"), "b1");  // backslashes become folders
   EXPECT_EQ(ReadText("out/ARTS/x.TK2"), "x");
-  EXPECT_FALSE(fs::exists("out/ARTS/X.tk2"));
-  EXPECT_TRUE(fs::exists("out/empty.txt"));
-  EXPECT_EQ(fs::file_size("out/empty.txt"), 0u);
+  EXPECT_FALSE(Sys_FileExists("out/ARTS/X.tk2"));
+  EXPECT_EQ(ReadText("out/empty.txt"), "");
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("ARTS/X.tk2"), std::string::npos);
 }
@@ -79,10 +75,13 @@ TEST(PackTest, ExtractRefusesUnsafeNamesBeforeWritingAnything) {
     ASSERT_TRUE(ResPack_Write("a.rs", {{"fine.txt", Bytes("1")}, {bad, Bytes("2")}}, &error));
     EXPECT_FALSE(ResPack_Extract("a.rs", "out", &error, nullptr)) << bad;
     EXPECT_NE(error.find(bad), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists("out/fine.txt")) << "extracted before refusing " << bad;
+    EXPECT_FALSE(Sys_FileExists("out/fine.txt")) << "extracted before refusing " << bad;
   }
   EXPECT_EQ(ResPack_UnsafeNameReason("ARTS/a.b.TK2"), "");
 }
+
+// The offset just behind the first entry's header and n data bytes.
+std::string At(int n) { return std::to_string(kResHeaderSize + n); }
 
 TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
   ScratchDir dir;
@@ -91,13 +90,13 @@ TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
     std::vector<uint8_t> bytes;
     std::string expected;
   } cases[] = {
-      {{good.begin(), good.end() - 2}, "data is cut short at offset 268"},
+      {{good.begin(), good.end() - 2}, "data is cut short at offset " + At(0)},
       {[&] {
          auto v = good;
          v.resize(v.size() + 10, 0x66);
          return v;
        }(),
-       "truncated entry header at offset 273"},
+       "truncated entry header at offset " + At(5)},
       {[&] {
          auto v = good;
          auto h = ResPack_Build({{"b", {}}});
@@ -105,7 +104,7 @@ TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
          v.insert(v.end(), h.begin(), h.end());
          return v;
        }(),
-       "without the magic 0x666 at offset 273"},
+       "without the magic 0x666 at offset " + At(5)},
   };
   for (const Case& c : cases) {
     dir.WriteFile("bad.rs", c.bytes);
@@ -124,10 +123,52 @@ TEST(PackTest, DamagedArchivesAreNamedWithTheirOffset) {
 TEST(PackTest, NamesThatDoNotFitAreRefused) {
   ScratchDir dir;
   std::string error;
-  EXPECT_FALSE(ResPack_Write("a.rs", {{std::string(260, 'n'), {}}}, &error));
+  EXPECT_FALSE(ResPack_Write("a.rs", {{std::string(kResNameSize, 'n'), {}}}, &error));
   EXPECT_FALSE(ResPack_Write("a.rs", {{"", {}}}, &error));
-  EXPECT_TRUE(ResPack_Write("a.rs", {{std::string(259, 'n'), {}}}, &error)) << error;
-  EXPECT_FALSE(fs::exists("a.rs.tmp"));
+  EXPECT_TRUE(ResPack_Write("a.rs", {{std::string(kResNameSize - 1, 'n'), {}}}, &error)) << error;
+  EXPECT_FALSE(Sys_FileExists("a.rs.tmp"));
+}
+
+// A full disk: the file that did not fit is named and removed, what was
+// written before it is whole, and nothing after it is written.
+TEST(PackTest, ExtractOntoAFullDiskFailsAndLeavesNoPartialFile) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(ResPack_Write("a.rs",
+                            {{"first.txt", Bytes(std::string(10, '1'))},
+                             {"DATA/second.bin", Bytes(std::string(100, '2'))},
+                             {"third.txt", Bytes("3")}},
+                            &error));
+  SysMemory_SetDiskFree(50);
+  EXPECT_FALSE(ResPack_Extract("a.rs", "out", &error, nullptr));
+  EXPECT_NE(error.find("out/DATA/second.bin"), std::string::npos) << error;
+  EXPECT_EQ(ReadText("out/first.txt"), std::string(10, '1'));
+  EXPECT_FALSE(Sys_FileExists("out/DATA/second.bin"));
+  EXPECT_FALSE(Sys_FileExists("out/third.txt"));
+}
+
+// An archive that does not fit leaves the one it was to replace as it was.
+TEST(PackTest, WriteOntoAFullDiskKeepsTheOldArchive) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(ResPack_Write("tavrik.rs", {{"old", Bytes("old")}}, &error));
+  std::string before = ReadText("tavrik.rs");
+  SysMemory_SetDiskFree(300);
+  EXPECT_FALSE(ResPack_Write("tavrik.rs", {{"new", Bytes(std::string(100, 'n'))}}, &error));
+  EXPECT_NE(error.find("tavrik.rs.tmp"), std::string::npos) << error;
+  EXPECT_EQ(ReadText("tavrik.rs"), before);
+  EXPECT_FALSE(Sys_FileExists("tavrik.rs.tmp"));
+}
+
+TEST(PackTest, CreateOfAMissingFolderOrAFileIsRefused) {
+  ScratchDir dir;
+  WriteText("file.txt", "x");
+  std::vector<ResPackEntry> entries;
+  std::string error;
+  for (const char* notAFolder : {"missing", "file.txt"}) {
+    EXPECT_FALSE(ResPack_CollectDir(notAFolder, &entries, &error));
+    EXPECT_EQ(error, std::string("not a folder: ") + notAFolder);
+  }
 }
 
 }  // namespace

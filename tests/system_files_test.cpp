@@ -13,6 +13,8 @@ class SystemFilesTest : public ::testing::Test {
 
 TEST_F(SystemFilesTest, KeepsTheContract) { SystemFiles_Contract(); }
 
+TEST_F(SystemFilesTest, KeepsTheFolderContract) { SystemFiles_FolderContract(); }
+
 TEST_F(SystemFilesTest, AFullDiskIsReportedByTheCloseAndKeepsWhatFitted) {
   SysMemory_SetDiskFree(4);
   SysFile* f = Sys_FileOpen("full.bin", SYS_FILE_WRITE);
@@ -29,11 +31,44 @@ TEST_F(SystemFilesTest, AFullDiskIsReportedByTheCloseAndKeepsWhatFitted) {
   EXPECT_EQ(SystemFiles_ReadAll("full.bin"), "wxyz");
 }
 
+// Writing behind the end leaves a gap of zeros; on a full disk only the
+// room there is filled, whatever the gap.
+TEST_F(SystemFilesTest, AWriteBehindTheEndOfAFullDiskKeepsOnlyTheRoom) {
+  SysMemory_SetDiskFree(6);
+  SysFile* f = Sys_FileOpen("gap.bin", SYS_FILE_WRITE);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Sys_FileWrite(f, "ab", 2), 2u);
+  ASSERT_TRUE(Sys_FileSeek(f, 4, SYS_SEEK_SET));
+  EXPECT_EQ(Sys_FileWrite(f, "cdef", 4), 4u);
+  ASSERT_TRUE(Sys_FileSeek(f, 100, SYS_SEEK_SET));
+  EXPECT_EQ(Sys_FileWrite(f, "gh", 2), 2u);  // far behind: no room left at all
+  EXPECT_FALSE(Sys_FileClose(f));
+  EXPECT_EQ(SysMemory_GetFile("gap.bin"), (std::vector<uint8_t>{'a', 'b', 0, 0, 'c', 'd'}));
+}
+
 TEST_F(SystemFilesTest, PutAndGetSeeTheSameFilesAsTheReader) {
   SysMemory_PutFile("./DIR/x.txt", {'h', 'i'});
   EXPECT_EQ(SystemFiles_ReadAll("DIR/x.txt"), "hi");
   EXPECT_EQ(SysMemory_FileNames(), (std::vector<std::string>{"DIR/x.txt"}));
-  EXPECT_FALSE(SysMemory_GetFile("dir/x.txt").has_value());  // names are exact
+  EXPECT_EQ(SysMemory_FolderNames(), (std::vector<std::string>{"DIR"}));  // made for it
+  EXPECT_FALSE(SysMemory_GetFile("dir/x.txt").has_value());               // names are exact
+}
+
+TEST_F(SystemFilesTest, AFreshFolderHidesTheFilesBeforeItUntilItIsLeft) {
+  SysMemory_PutFile("tavrik.rs", {'o', 'l', 'd'});
+  SysMemory_SetDiskFree(0);
+  SysMemory_EnterFreshFolder();
+  EXPECT_FALSE(Sys_FileExists("tavrik.rs"));
+  SystemFiles_WriteAll("tavrik.rs", "new");  // unlimited room in the fresh folder
+  SysMemory_EnterFreshFolder();
+  EXPECT_TRUE(SysMemory_FileNames().empty());
+  SysMemory_LeaveFolder();
+  EXPECT_EQ(SystemFiles_ReadAll("tavrik.rs"), "new");
+  SysMemory_LeaveFolder();
+  EXPECT_EQ(SystemFiles_ReadAll("tavrik.rs"), "old");
+  SysFile* f = Sys_FileOpen("more", SYS_FILE_WRITE);
+  EXPECT_EQ(Sys_FileWrite(f, "x", 1), 1u);
+  EXPECT_FALSE(Sys_FileClose(f));  // the old folder's full disk came back with it
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
-// tavrik-modwriter: writes a small synthesized XM or IT module, for the demo
-// issue's music and for anyone who needs a tune to test the reader with.
+// tavrik-modwriter: writes one of the demo issue's three tunes as an XM or IT
+// module with synthesized instruments, or with --patterns or --rows a short
+// loop for anyone who needs a small module to test the reader with.
 //
 //   tavrik-modwriter [--style N] [--patterns N] [--rows N] [--title TEXT] FILE
 //
 // The format follows FILE's extension: ".xm" or ".it".
+#include "modwriter/files.h"
 #include "modwriter/module_writer.h"
+#include "platform/system.h"
+#include "resources/names.h"
 
-#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +20,10 @@ namespace {
 const char kUsage[] =
     "usage: tavrik-modwriter [--style 0|1|2] [--patterns 1-64] [--rows 4-256]\n"
     "                        [--title TEXT] FILE.xm|FILE.it\n"
-    "Writes a small module with synthesized instruments; the format follows\n"
-    "the file's extension.\n";
+    "Writes a tune with synthesized instruments: style 0 \"Quiet Harbour\",\n"
+    "1 \"Nameless\", 2 \"Project Tidewater\". With --patterns or --rows, a short\n"
+    "loop of that many patterns (4 unless given) of that many rows (64) in the\n"
+    "style's key and tempo instead. The format follows the file's extension.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -27,7 +32,7 @@ int Usage() {
 
 bool EndsWith(const std::string& s, const char* tail) {
   size_t n = std::strlen(tail);
-  return s.size() > n && strcasecmp(s.c_str() + s.size() - n, tail) == 0;
+  return s.size() > n && Name_EqualFolded(s.c_str() + s.size() - n, tail);
 }
 
 bool Number(const char* text, int low, int high, int* out) {
@@ -42,6 +47,8 @@ bool Number(const char* text, int low, int high, int* out) {
 
 int main(int argc, char** argv) {
   ModWriterOptions options;
+  options.patterns = 0;  // the whole tune, unless a short loop is asked for
+  bool loop = false;
   std::string file;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -53,8 +60,10 @@ int main(int argc, char** argv) {
       if (!Number(argv[++i], 0, 2, &options.style)) return Usage();
     } else if (a == "--patterns" && hasValue) {
       if (!Number(argv[++i], 1, 64, &options.patterns)) return Usage();
+      loop = true;
     } else if (a == "--rows" && hasValue) {
       if (!Number(argv[++i], 4, 256, &options.rows)) return Usage();
+      loop = true;
     } else if (a == "--title" && hasValue) {
       options.title = argv[++i];
     } else if (!a.empty() && a[0] != '-' && file.empty()) {
@@ -64,26 +73,34 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return Usage();
-  std::vector<uint8_t> bytes;
-  if (EndsWith(file, ".xm")) {
-    bytes = ModWriter_WriteXM(options);
-  } else if (EndsWith(file, ".it")) {
-    bytes = ModWriter_WriteIT(options);
-  } else {
+  if (loop && options.patterns == 0) options.patterns = ModWriterOptions{}.patterns;
+  bool xm = EndsWith(file, ".xm");
+  if (!xm && !EndsWith(file, ".it")) {
     std::fprintf(stderr, "tavrik-modwriter: %s: the name must end in .xm or .it\n", file.c_str());
     return 2;
   }
-  FILE* f = std::fopen(file.c_str(), "wb");
+  modwriter::Song song = ModWriter_Compose(options);
+  std::vector<uint8_t> bytes = xm ? modwriter::WriteXmFile(song) : modwriter::WriteItFile(song);
+  SysFile* f = Sys_FileOpen(file.c_str(), SYS_FILE_WRITE);
   if (!f) {
-    std::perror(file.c_str());
+    std::fprintf(stderr, "tavrik-modwriter: cannot create %s\n", file.c_str());
     return 1;
   }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
+  bool ok = Sys_FileWrite(f, bytes.data(), bytes.size()) == bytes.size();
+  ok = Sys_FileClose(f) && ok;
   if (!ok) {
-    std::perror(file.c_str());
+    Sys_FileRemove(file.c_str());
+    std::fprintf(stderr, "tavrik-modwriter: cannot write %s (is the disk full?); removed it\n",
+                 file.c_str());
     return 1;
   }
-  std::printf("%s: %zu bytes, %.1f s\n", file.c_str(), bytes.size(), ModWriter_Seconds(options));
+  double seconds = song.Rows() * song.RowSeconds();
+  std::printf("%s: %zu bytes, %.1f s\n", file.c_str(), bytes.size(), seconds);
+  if (!loop) {
+    double minutes = seconds / 60;
+    std::printf("\"%s\": %s, %d channels, %zu instruments, %zu chords (%.0f a minute)\n",
+                song.title.c_str(), song.key.c_str(), song.channels, song.instruments.size(),
+                song.harmony.size(), double(song.harmony.size()) / minutes);
+  }
   return 0;
 }

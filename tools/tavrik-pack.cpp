@@ -1,4 +1,5 @@
 // tavrik-pack: builds, lists and unpacks the magazine's resource archive.
+#include "resources/archive.h"
 #include "resources/archive_pack.h"
 
 #include <cstdio>
@@ -15,9 +16,13 @@ const char kUsage[] =
     "       tavrik-pack extract ARCHIVE DIR  unpack every entry below DIR\n"
     "       tavrik-pack --help\n"
     "\n"
-    "The archive is the reader's tavrik.rs: entries one after another, each a\n"
-    "268-byte header (magic 0x666, a 260-byte name, a 32-bit size) and its data.\n"
+    "The archive is the reader's %s: entries one after another, each a\n"
+    "%d-byte header (magic 0x%X, a %d-byte name, a 32-bit size) and its data.\n"
     "Exit codes: 0 done, 1 failed, 2 wrong usage.\n";
+
+void Usage(FILE* to) {
+  std::fprintf(to, kUsage, kResArchiveName, kResHeaderSize, unsigned(kResMagic), kResNameSize);
+}
 
 int Fail(const std::string& error) {
   std::fprintf(stderr, "tavrik-pack: %s\n", error.c_str());
@@ -53,12 +58,12 @@ int Extract(const char* archive, const char* dir) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-    std::fputs(kUsage, stdout);
+    Usage(stdout);
     return 0;
   }
   if (argc == 4 && !std::strcmp(argv[1], "create")) return Create(argv[2], argv[3]);
   if (argc == 3 && !std::strcmp(argv[1], "list")) return List(argv[2]);
   if (argc == 4 && !std::strcmp(argv[1], "extract")) return Extract(argv[2], argv[3]);
-  std::fputs(kUsage, stderr);
+  Usage(stderr);
   return 2;
 }

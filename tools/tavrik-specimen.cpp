@@ -4,6 +4,7 @@
 // them, the bitmap font, and the 256-byte tables of the default face.
 #include "fonts/bitmap_font.h"
 #include "platform/bass.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "resources/archive_pack.h"
 
@@ -215,7 +216,9 @@ std::vector<uint8_t> RasteriseFnt() {
 bool HasFontEntry(const fs::path& archive) {
   std::vector<ResPackListing> listing;
   std::string error;
-  if (!fs::exists(archive) || !ResPack_List(archive.string(), &listing, &error)) return false;
+  if (!Sys_FileExists(archive.string().c_str()) ||
+      !ResPack_List(archive.string(), &listing, &error))
+    return false;
   for (const ResPackListing& e : listing)
     if (e.size == 4096 && (e.name == "DATA/font1.fnt" || e.name == "DATA\\font1.fnt")) return true;
   return false;
@@ -247,18 +250,39 @@ bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* sourc
   return true;
 }
 
+// libpng writes through the file service; a short write ends in the
+// setjmp below.
+void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* f = static_cast<SysFile*>(png_get_io_ptr(png));
+  if (Sys_FileWrite(f, data, length) != length) png_error(png, "write failed");
+}
+void PngFlush(png_structp) {}
+
+// Writes bytes as the whole of path; a file not written whole is removed.
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  SysFile* f = Sys_FileOpen(path.c_str(), SYS_FILE_WRITE);
+  if (!f) return false;
+  bool ok = Sys_FileWrite(f, bytes.data(), bytes.size()) == bytes.size();
+  if (!Sys_FileClose(f) || !ok) {
+    Sys_FileRemove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int32_t width,
               int32_t height) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  SysFile* f = Sys_FileOpen(path.c_str(), SYS_FILE_WRITE);
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    Sys_FileClose(f);
+    Sys_FileRemove(path.c_str());
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, f, PngWrite, PngFlush);
   png_set_IHDR(png, info, uint32_t(width), uint32_t(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -274,7 +298,9 @@ bool WritePng(const std::string& path, const std::vector<uint16_t>& pixels, int3
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  if (Sys_FileClose(f)) return true;
+  Sys_FileRemove(path.c_str());
+  return false;
 }
 
 }  // namespace
@@ -286,9 +312,7 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && std::strcmp(argv[1], "--write-fnt") == 0) {
     std::vector<uint8_t> fnt = RasteriseFnt();
-    std::FILE* f = std::fopen(argv[2], "wb");
-    bool ok = f && fnt.size() == 4096 && std::fwrite(fnt.data(), 1, fnt.size(), f) == fnt.size();
-    if (f) ok &= std::fclose(f) == 0;
+    bool ok = fnt.size() == 4096 && WriteWholeFile(argv[2], fnt);
     if (!ok) std::fprintf(stderr, "tavrik-specimen: cannot write %s\n", argv[2]);
     return ok ? 0 : 1;
   }

@@ -98,7 +98,14 @@ void Document_SetTopRow(Document* doc, int32_t topRow);
 // Number of the next plain-text export; 0 at the start of the program.
 extern int32_t g_exportCounter;
 
-// Writes the text without its tags to "art-<counter>.txt" in the current
-// folder, moves the counter on and waits 500 ms. A file that cannot be
-// created is skipped silently (no wait).
+// Copies length bytes of text into out (room for length bytes) without
+// their tags, as the export writes them, and gives the number kept: every
+// "<#", listed tag or not, starts a construct that ends at the first "#>";
+// one without "#>" takes the rest of the text with it.
+int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out);
+
+// Writes the text without its tags to a new "art-<N>.txt" in the current
+// folder, N the counter or, when that file exists, the next number whose
+// file does not; moves the counter on by one and waits 500 ms. A file that
+// cannot be created is skipped silently (no wait).
 void Document_ExportText(const Document* doc);

@@ -5,19 +5,17 @@
 #include "platform/system.h"
 #include "shell/fatal.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 // Numbers the exports of this run: art-0.txt, art-1.txt, ...; never stored.
 int32_t g_exportCounter = 0;
-
-namespace {
 
 // Copies text into out without its tags and gives the number of bytes kept.
 // Unlike the parser, every "<#" starts a construct, listed name or not, and
 // it ends at the first "#>" (not at the first ">"); one without "#>" takes
 // the rest of the text with it.
-int32_t StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
+int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
   int32_t kept = 0;
   int32_t p = 0;
   while (p < length) {
@@ -33,24 +31,47 @@ int32_t StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
   return kept;
 }
 
+namespace {
+
+// Opens the first free "art-N.txt" from number on, N counting up (and
+// wrapping, as the counter does); null when a name that is free cannot be
+// created either, or when every number is taken.
+SysFile* CreateExportFile(uint32_t number) {
+  for (uint32_t tried = 0; tried != UINT32_MAX; tried++, number++) {
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "art-%i.txt", static_cast<int32_t>(number));
+    // One look for a name that is taken (the common case when earlier
+    // exports exist); then the name is taken only when free, in one step,
+    // so an export never replaces a file, not even one made a moment ago.
+    if (Sys_FileExists(fileName)) continue;
+    SysFile* f = Sys_FileOpen(fileName, SYS_FILE_CREATE);
+    if (f || !Sys_FileExists(fileName)) return f;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Document_ExportText(const Document* doc) {
-  char fileName[32];
-  std::snprintf(fileName, sizeof fileName, "art-%i.txt", g_exportCounter);
+  uint32_t number = static_cast<uint32_t>(g_exportCounter);
   // The counter moves on even when the file cannot be written.
-  g_exportCounter = static_cast<int32_t>(static_cast<uint32_t>(g_exportCounter) + 1);
+  g_exportCounter = static_cast<int32_t>(number + 1);
 
   auto* out = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
-  int32_t kept = doc->text ? StripTags(doc->text, doc->textLength, out) : 0;
-  FILE* f = std::fopen(fileName, "wb");
+  int32_t kept = doc->text ? Document_StripTags(doc->text, doc->textLength, out) : 0;
+  // DIVERGES(export-keeps-earlier-files): the original opened "art-N.txt"
+  // for writing whatever stood there, so every run began again at art-0.txt
+  // and overwrote what the reader had saved in earlier sessions; a number
+  // whose file exists is skipped now, and the counter still moves on by one
+  // per export.
+  SysFile* f = CreateExportFile(number);
   if (!f) {
     FreeMemory(out);
     return;
   }
-  if (kept > 0) std::fwrite(out, 1, size_t(kept), f);
-  std::fflush(f);
-  std::fclose(f);
+  // ORIGINAL: write errors are not reported, as a full disk went unnoticed.
+  if (kept > 0) Sys_FileWrite(f, out, size_t(kept));
+  Sys_FileClose(f);
   FreeMemory(out);
   Sys_Sleep(500);
 }

@@ -93,6 +93,11 @@ void DocFonts_Free(DocFontTable* table) {
   table->mask = 0;
 }
 
+// DIVERGES(fonts-made-once-per-request): the original made and measured a
+// new font at every font tag, so an article that switches styles thousands
+// of times made thousands of fonts; one font per distinct request per
+// document is made here, each deleted once. The widths are the same; a
+// repeated style gets the same handle back.
 const MadeFont* DocFonts_Make(DocFontTable* table, Document* doc, const FontRequest& request) {
   uint32_t i = HashRequest(request) & table->mask;
   while (table->slots[i].used) {

@@ -5,6 +5,7 @@
 #include "document/document_alloc.h"
 #include "document/document_fonts.h"
 #include "document/markup_numbers.h"
+#include "document/markup_tags.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
@@ -38,37 +39,14 @@ struct ParseState {
   DocFontTable fonts;
 };
 
-// Sums and positions are kept in 64 bits and stored saturated. The
-// original's 32-bit sums wrapped on absurd sizes, so that y could run
-// backwards; saturating keeps rows in order.
+// Sums and positions are kept in 64 bits and stored saturated.
+// DIVERGES(layout-sums-saturate): the original's 32-bit sums wrapped on
+// absurd sizes, so that y could run backwards; saturating keeps rows in
+// order.
 int32_t Clamp32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
-}
-
-// One of the seven openers: "<#CO", "<#FT", "<#IC", "<#SE", "<#EN", "<#JU",
-// "<#JE". Any other "<#" is text.
-bool IsTagOpener(const uint8_t* t, int32_t len, int32_t p) {
-  if (p + 4 > len || t[p] != '<' || t[p + 1] != '#') return false;
-  uint8_t a = t[p + 2], b = t[p + 3];
-  switch (a) {
-    case 'C': return b == 'O';
-    case 'F': return b == 'T';
-    case 'I': return b == 'C';
-    case 'S': return b == 'E';
-    case 'E': return b == 'N';
-    case 'J': return b == 'U' || b == 'E';
-    default: return false;
-  }
-}
-
-// The first '>' after the opener at p, or len when there is none: the tag
-// then takes the rest of the text.
-int32_t TagEnd(const uint8_t* t, int32_t len, int32_t p) {
-  if (p + 2 >= len) return len;
-  const void* gt = std::memchr(t + p + 2, '>', size_t(len - p - 2));
-  return gt ? static_cast<int32_t>(static_cast<const uint8_t*>(gt) - t) : len;
 }
 
 // The first c at or after from, or len.
@@ -93,14 +71,14 @@ TextCounts CountText(const uint8_t* t, int32_t len) {
     const void* lt = std::memchr(t + p, '<', size_t(len - p));
     if (!lt) break;
     p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
-    if (!IsTagOpener(t, len, p)) {
+    if (!Markup_IsTagOpener(t, len, p)) {
       p++;
       continue;
     }
     c.tags++;
     if (t[p + 2] == 'F') c.fontTags++;
     if (t[p + 2] == 'S') c.linkTags++;
-    p = TagEnd(t, len, p) + 1;
+    p = Markup_TagEnd(t, len, p) + 1;
   }
   return c;
 }
@@ -114,6 +92,12 @@ const uint8_t* CopyUntil(const uint8_t* s, const uint8_t* end, uint8_t stop1, ui
   for (; s < end && *s != stop1 && *s != stop2; s++)
     if (k < max) out[k++] = static_cast<char>(*s);
   return s;
+}
+
+// Copies the bytes from s to end into out, at most max of them.
+void CopyCut(const uint8_t* s, const uint8_t* end, char* out, int32_t max) {
+  int64_t n = end - s < max ? end - s : max;
+  if (n > 0) std::memcpy(out, s, size_t(n));
 }
 
 void MakeFont(ParseState& st) {
@@ -166,38 +150,24 @@ void AppendRun(ParseState& st, int32_t from, int32_t to, bool lineFeed, int64_t 
 }
 
 void ApplyFontStyle(ParseState& st, const uint8_t* v, const uint8_t* end) {
-  struct Style {
-    char key[5];
-    int32_t weight, italic, underline;
-  };
-  static const Style kStyles[] = {
-      {"NORM", 400, 0, 0}, {"BOLD", 700, 0, 0}, {"ITAL", 400, 1, 0}, {"UNDE", 400, 0, 1},
-      {"UNBO", 700, 0, 1}, {"ITBO", 700, 1, 0}, {"IUBO", 700, 1, 1},
-  };
-  bool four = end - v >= 4;
-  for (const Style& s : kStyles) {
-    if (four && std::memcmp(v, s.key, 4) == 0) {
-      st.weight = s.weight;
-      st.italic = s.italic;
-      st.underline = s.underline;
-      st.bitmapMode = false;
-      MakeFont(st);
-      return;
-    }
-  }
-  if (four && std::memcmp(v, "BITS", 4) == 0) {
-    st.weight = 400;
-    st.italic = 0;
-    st.underline = 0;
+  const MarkupFontStyle* style = Markup_FindFontStyle(v, end);
+  if (style && style->bitmap) {
+    st.weight = style->weight;
+    st.italic = style->italic;
+    st.underline = style->underline;
     st.bitmapMode = true;
     st.width = g_bitmapFont->width;
     st.height = g_bitmapFont->height;
     st.font = nullptr;
-    return;
-  }
-  // An unlisted keyword: the bitmap font again in its mode, else a new
-  // font with the settings as they are.
-  if (st.bitmapMode) {
+  } else if (style) {
+    st.weight = style->weight;
+    st.italic = style->italic;
+    st.underline = style->underline;
+    st.bitmapMode = false;
+    MakeFont(st);
+  } else if (st.bitmapMode) {
+    // An unlisted keyword: the bitmap font again in its mode, else a new
+    // font with the settings as they are.
     st.font = nullptr;
   } else {
     MakeFont(st);
@@ -205,44 +175,41 @@ void ApplyFontStyle(ParseState& st, const uint8_t* v, const uint8_t* end) {
 }
 
 void ApplyLink(ParseState& st, const uint8_t* v, const uint8_t* end) {
-  // Up to "#>", cut at 511 bytes: row drawing copies a target into a
-  // 512-byte buffer, so a longer one is cut here, once.
-  const uint8_t* s = v;
-  while (s < end && s - v < kLinkTargetMax && !(s[0] == '#' && s + 1 < end && s[1] == '>')) s++;
-  int32_t n = static_cast<int32_t>(s - v);
-  auto* target = static_cast<char*>(AllocOrDie(n + 1));
+  // DIVERGES(link-target-cut): the original took the target up to "#>"
+  // whatever its length, and row drawing copied it into a 512-byte buffer
+  // without a limit; it is cut at 511 bytes here, once.
+  // The search for "#>" need not look further than one byte past the cut.
+  const uint8_t* limit = end - v > kLinkTargetMax + 1 ? v + kLinkTargetMax + 1 : end;
+  int64_t n = Markup_LinkTargetEnd(v, limit) - v;
+  if (n > kLinkTargetMax) n = kLinkTargetMax;
+  auto* target = static_cast<char*>(AllocOrDie(static_cast<int32_t>(n) + 1));
   std::memcpy(target, v, size_t(n));
   st.doc->targets[st.doc->targetCount++] = target;
   st.target = target;
 }
 
-// The value of an ICON stays inside its tag (up to its first '>'):
-// "picture", or "picture*hover*target". The original read the names up to
-// their terminators wherever they were, and copied them into the fixed
-// buffers without a limit; a value with a single '*' had its hover name run
-// on past the tag to the next '*' in the text. Here every name is cut at its
-// buffer, and a hover name without its second '*' ends at the tag's '#',
-// with an empty target.
+// The value of an ICON is "picture", or "picture*hover*target".
+// DIVERGES(icon-value-inside-tag): the original read the names up to their
+// terminators wherever they were, and copied them into the fixed buffers
+// without a limit; a value with a single '*' had its hover name run on past
+// the tag to the next '*' in the text. Here the value stays inside its tag
+// (up to its first '>'), every name is cut at its buffer (127 bytes, the
+// target 255), and a hover name without its second '*' ends at the tag's
+// '#', with an empty target.
 void ApplyIcon(ParseState& st, const uint8_t* v, const uint8_t* tagEnd) {
+  MarkupIconValue parts;
+  Markup_SplitIcon(v, tagEnd, &parts);
   IconEntry* e = st.lastIcon;
   e->x = Clamp32(st.penX);
   e->y = Clamp32(st.penY);
   e->lineHeight = st.height;
   e->picture = static_cast<char*>(AllocOrDie(kIconNameSize));
-  const uint8_t* s = CopyUntil(v, tagEnd, '*', '#', e->picture, kIconNameSize - 1);
-  if (s < tagEnd && *s == '*') {
+  CopyCut(parts.picture, parts.pictureEnd, e->picture, kIconNameSize - 1);
+  if (parts.hasHover) {
     e->hoverPicture = static_cast<char*>(AllocOrDie(kIconNameSize));
     e->target = static_cast<char*>(AllocOrDie(kIconTargetSize));
-    s++;
-    const void* star = std::memchr(s, '*', size_t(tagEnd - s));
-    if (star) {
-      const uint8_t* second = static_cast<const uint8_t*>(star);
-      CopyUntil(s, second, '*', '*', e->hoverPicture, kIconNameSize - 1);
-      s = second + 1;
-      if (s < tagEnd && *s != '#') CopyUntil(s, tagEnd, '#', '#', e->target, kIconTargetSize - 1);
-    } else {
-      CopyUntil(s, tagEnd, '#', '#', e->hoverPicture, kIconNameSize - 1);
-    }
+    CopyCut(parts.hover, parts.hoverEnd, e->hoverPicture, kIconNameSize - 1);
+    CopyCut(parts.target, parts.targetEnd, e->target, kIconTargetSize - 1);
   }
   e->next = static_cast<IconEntry*>(AllocOrDie(sizeof(IconEntry)));
   st.lastIcon = e->next;
@@ -252,40 +219,41 @@ void ApplyIcon(ParseState& st, const uint8_t* v, const uint8_t* tagEnd) {
 void ApplyTag(ParseState& st, int32_t p, int32_t tagEnd) {
   const uint8_t* t = st.t;
   const uint8_t* end = t + st.len;
-  char name[5] = {0, 0, 0, 0, 0};
-  for (int i = 0; i < 4 && p + 2 + i < st.len; i++) name[i] = static_cast<char>(t[p + 2 + i]);
   // The value starts after the four letters and one separator byte, which
   // may lie past the '>' of a short tag.
-  const uint8_t* v = t + (p + 7 < st.len ? p + 7 : st.len);
+  const uint8_t* v = t + Markup_TagValue(st.len, p);
 
-  if (std::memcmp(name, "COLR", 4) == 0) {
-    uint32_t c;
-    if (Markup_ScanHex(v, end, &c)) {
-      st.red = uint8_t(c >> 16);
-      st.green = uint8_t(c >> 8);
-      st.blue = uint8_t(c);
+  switch (Markup_TagNameAt(t, st.len, p)) {
+    case MARKUP_COLR: {
+      uint32_t c;
+      if (Markup_ScanHex(v, end, &c)) {
+        st.red = uint8_t(c >> 16);
+        st.green = uint8_t(c >> 8);
+        st.blue = uint8_t(c);
+      }
+      break;
     }
-  } else if (std::memcmp(name, "FTSZ", 4) == 0) {
-    Markup_ScanIntPair(v, end, &st.width, &st.height);
-    st.bitmapMode = false;
-    MakeFont(st);
-  } else if (std::memcmp(name, "FTNM", 4) == 0) {
-    // Cut at 31 bytes; the original copied up to the '#' without a limit.
-    std::memset(st.face, 0, sizeof st.face);
-    CopyUntil(v, end, '#', '#', st.face, kFaceNameSize - 1);
-    MakeFont(st);
-  } else if (std::memcmp(name, "FTPE", 4) == 0) {
-    ApplyFontStyle(st, v, end);
-  } else if (std::memcmp(name, "SELC", 4) == 0) {
-    ApplyLink(st, v, end);
-  } else if (std::memcmp(name, "ENDS", 4) == 0) {
-    st.target = nullptr;  // the string stays with the runs that use it
-  } else if (std::memcmp(name, "JUST", 4) == 0) {
-    st.justified = true;
-  } else if (std::memcmp(name, "JEND", 4) == 0) {
-    st.justified = false;
-  } else if (std::memcmp(name, "ICON", 4) == 0) {
-    ApplyIcon(st, v < t + tagEnd ? v : t + tagEnd, t + tagEnd);
+    case MARKUP_FTSZ:
+      Markup_ScanIntPair(v, end, &st.width, &st.height);
+      st.bitmapMode = false;
+      MakeFont(st);
+      break;
+    case MARKUP_FTNM:
+      // DIVERGES(face-name-cut): the original copied up to the '#' without a
+      // limit, past its 32-byte buffer; the name is cut at 31 bytes.
+      std::memset(st.face, 0, sizeof st.face);
+      CopyUntil(v, end, '#', '#', st.face, kFaceNameSize - 1);
+      MakeFont(st);
+      break;
+    case MARKUP_FTPE: ApplyFontStyle(st, v, end); break;
+    case MARKUP_SELC: ApplyLink(st, v, end); break;
+    case MARKUP_ENDS:
+      st.target = nullptr;  // the string stays with the runs that use it
+      break;
+    case MARKUP_JUST: st.justified = true; break;
+    case MARKUP_JEND: st.justified = false; break;
+    case MARKUP_ICON: ApplyIcon(st, v < t + tagEnd ? v : t + tagEnd, t + tagEnd); break;
+    case MARKUP_UNKNOWN: break;
   }
 }
 
@@ -301,14 +269,15 @@ void Walk(ParseState& st) {
     if (p >= len) break;
     if (p == nextLf) {
       AppendRun(st, start, p, true, Measure(st, start, p));
+      // ORIGINAL: a negative FTSZ height moves the pen up a row at a time.
       st.penY += st.height;
       st.penX = 0;
       start = p + 1;
-    } else if (IsTagOpener(t, len, p)) {
+    } else if (Markup_IsTagOpener(t, len, p)) {
       int64_t w = Measure(st, start, p);
       AppendRun(st, start, p, false, w);
       st.penX += w;
-      int32_t tagEnd = TagEnd(t, len, p);
+      int32_t tagEnd = Markup_TagEnd(t, len, p);
       ApplyTag(st, p, tagEnd);
       start = tagEnd < len ? tagEnd + 1 : len;
     } else {
@@ -353,9 +322,10 @@ void PreloadPicture(const char* name) {
 
 Document* Document_Parse(Document* doc, const char* name) {
   std::memset(doc, 0, sizeof *doc);
-  // The original copied the name without a limit. It is cut to its 255
-  // bytes here, and the cut name is what is loaded, so that the name kept
-  // (and given back to the history) is the one the document came from.
+  // DIVERGES(document-name-cut): the original copied the name without a
+  // limit, past its 256-byte field; it is cut to its 255 bytes here, and the
+  // cut name is what is loaded, so that the name kept (and given back to the
+  // history) is the one the document came from.
   std::strncpy(doc->name, name ? name : "", kDocumentNameSize - 1);
 
   int32_t n = 0;

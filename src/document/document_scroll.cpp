@@ -27,9 +27,10 @@ uint32_t FirstRowNotAbove(const Document* doc, uint32_t from, int64_t limit) {
   return i;
 }
 
-// The first visible run, or -1; with topRow 0 and no runs at all, the
-// index 0 that FindFirstVisibleRun gives names no run either (the original
-// read the zero-filled spare entry behind the runs there).
+// The first visible run, or -1.
+// DIVERGES(scroll-without-runs): with topRow 0 and no runs at all, the
+// original's scroll steps read the index 0 that FindFirstVisibleRun gives,
+// past the runs; it names no run here either.
 int32_t FirstShownRun(const Document* doc) {
   int32_t first = FindFirstVisibleRun(doc);
   return first >= 0 && uint32_t(first) < doc->runCount ? first : -1;

@@ -61,6 +61,11 @@ bool Markup_ScanHex(const uint8_t* s, const uint8_t* end, uint32_t* value) {
   return ScanNumber(s, end, 16, value, nullptr);
 }
 
+bool Markup_ScanHexNext(const uint8_t* s, const uint8_t* end, uint32_t* value,
+                        const uint8_t** next) {
+  return ScanNumber(s, end, 16, value, next);
+}
+
 bool Markup_ScanInt(const uint8_t* s, const uint8_t* end, int32_t* value, const uint8_t** next) {
   uint32_t v;
   if (!ScanNumber(s, end, 0, &v, next)) return false;

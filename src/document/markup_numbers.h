@@ -10,6 +10,9 @@
 // hexadecimal digits of either case. False when no digit could be read.
 // Digits beyond 32 bits wrap, as a 32-bit accumulator would.
 bool Markup_ScanHex(const uint8_t* s, const uint8_t* end, uint32_t* value);
+// The same; on success *next is the first byte not read.
+bool Markup_ScanHexNext(const uint8_t* s, const uint8_t* end, uint32_t* value,
+                        const uint8_t** next);
 
 // "%i": like "%X", but a leading 0x gives hexadecimal, a leading 0 octal,
 // anything else decimal. On success *next is the first byte not read.

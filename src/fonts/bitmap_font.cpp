@@ -18,10 +18,10 @@ constexpr uint16_t kFilledBackground = 0xFF00;
 // The rows DrawChars4 walks: the height of the reader's only font.
 constexpr int32_t kGroupRows = 16;
 
-// Whether a block of w x h pixels at (x, y) lies wholly inside target. The
-// original tested only the right and bottom edges; callers keep x and y at
-// zero or more, and a block left of or above the target is not drawn
-// either, so that no pixel outside it is ever written.
+// Whether a block of w x h pixels at (x, y) lies wholly inside target.
+// DIVERGES(bitmap-font-all-edges): the original tested only the right and
+// bottom edges, in 32 bits, so a glyph left of or above the target wrote
+// outside it; a block there is not drawn either, and the sums are 64-bit.
 bool Fits(const Picture& target, int64_t x, int64_t y, int64_t w, int64_t h) {
   if (!target.pixels || x < 0 || y < 0) return false;
   return x + w <= target.width && y + h <= target.height;
@@ -51,7 +51,9 @@ BitmapFont* BitmapFont_Init(BitmapFont* font, const char* path, int32_t width, i
   font->width = width;
   font->height = height;
   font->loaded = 0;
-  // A height past what any row count can mean asks more than the heap has.
+  // DIVERGES(bitmap-font-height-limit): the original's row arrays of 4 times
+  // the height bytes wrapped for absurd heights; a height past what any row
+  // count can mean asks more than the heap has ("Alloc error !").
   int32_t rowBytes = height >= 0 && height <= (1 << 20) ? height * 4 : -1;
   for (int i = 0; i < 256; i++) font->glyphRows[i] = static_cast<uint32_t*>(AllocOrDie(rowBytes));
   if (width == 8) {
@@ -106,7 +108,10 @@ void BitmapFont_DrawChars4(BitmapFont* font, Picture target, const char* text, u
   const uint32_t* r1 = font->glyphRows[static_cast<uint8_t>(text[1])];
   const uint32_t* r2 = font->glyphRows[static_cast<uint8_t>(text[2])];
   const uint32_t* r3 = font->glyphRows[static_cast<uint8_t>(text[3])];
-  // Never a row past the glyphs' own height.
+  // ORIGINAL: called directly with a taller font, the group pass still
+  // draws 16 rows, not the font's height (the reader's one font has 16).
+  // DIVERGES(bitmap-font-group-rows-bounded): with a font shorter than 16
+  // rows the original read past its glyph rows; never a row past them here.
   int32_t rows = font->height < kGroupRows ? font->height : kGroupRows;
   uint16_t* line = target.pixels + int64_t(y) * target.width + x;
   for (int32_t r = 0; r < rows; r++, line += target.width) {
@@ -123,8 +128,10 @@ void BitmapFont_DrawText(BitmapFont* font, Picture target, const char* text, uin
   int32_t n = 0;
   while (text[n]) n++;
   const char* p = text;
-  // The group pass holds exactly 16 rows; a font of another height (the
-  // reader loads none) is drawn glyph by glyph so that it shows whole.
+  // DIVERGES(bitmap-font-group-pass-16-rows): the original took the group
+  // pass for any font, so a taller one lost its lower rows; the pass holds
+  // exactly 16 rows, and a font of another height (the reader loads none) is
+  // drawn glyph by glyph so that it shows whole.
   if (font->height == kGroupRows) {
     while (n >= 4) {
       BitmapFont_DrawChars4(font, target, p, color, x, y);

@@ -69,6 +69,9 @@ void DeleteDibSection(DibSection* dib) {
 
 }  // namespace
 
+// DIVERGES(canvas-without-window-context): the original made its memory
+// context compatible with the window's device context, passed in; the text
+// service has no window context, so nothing is passed.
 void CreatePageCanvas() {
   g_textFont = Text_CreateFont(16, 8, 700, 1, 0, "");
 
@@ -94,9 +97,10 @@ void CreatePageCanvas() {
 }
 
 void ReleasePageCanvas() {
-  // The original left the context itself to the end of the process. Here it
-  // goes too, once nothing is selected into it, so that a viewer started
-  // again in one process (the tests) leaks nothing.
+  // DIVERGES(canvas-release-deletes-context): the original left the context
+  // itself to the end of the process; here it goes too, once nothing is
+  // selected into it, so that a viewer started again in one process (the
+  // tests) leaks nothing.
   if (compatible_hdc) {
     Text_SetTarget(compatible_hdc, nullptr, 0, 0);
     Text_SelectFont(compatible_hdc, nullptr);

@@ -241,7 +241,10 @@ HMUSIC BASS_MusicLoad(BassBool mem, const void* file, BassDword offset, BassDwor
   } else {
     const char* name = static_cast<const char*>(file);
     std::error_code ec;
-    // Only a plain file: a folder, a pipe or a device would fail or block.
+    // DIVERGES(module-file-regular-limited): the library opened whatever the
+    // name named; only a plain file of at most 64 MiB is read here, since a
+    // folder, a pipe or a device would fail or block, and a huge file
+    // would take the memory.
     if (!std::filesystem::is_regular_file(name, ec)) return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));
     auto size = std::filesystem::file_size(name, ec);
     if (ec) return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));

@@ -2,6 +2,7 @@
 // standard error by default ("no CD drive found" on every probe of a machine
 // without one). The reader keeps its standard streams for its own lines, and
 // a missing drive is reported by the calls' results, so only errors pass.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include <cdio/logging.h>

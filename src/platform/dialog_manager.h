@@ -4,6 +4,7 @@
 // dialog of its era did with them, and draws the whole dialog window, frame
 // and title bar included, into an RGB555 picture (dialog_paint.cpp). No SDL
 // here: the backends feed it input in window pixels and show the picture.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include "platform/dialog.h"

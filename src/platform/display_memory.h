@@ -17,8 +17,10 @@ struct DisplayFakeSettings {
   bool failBackBuffer = false;     // Display_GetBackBuffer gives null
   bool failGetMode = false;        // Display_GetRedMask fails
   int32_t pitch = 1280;            // the pitch a lock reports (the buffer is sized to it)
-  int32_t failLocks = 0;           // this many next locks fail
+  int32_t failLocks = 0;           // this many locks fail, once the next
+  int32_t locksBeforeFailing = 0;  // this many have succeeded
   bool recordFrames = true;        // keep a copy of each flipped frame
+  bool recordCalls = true;         // keep the call lines (a benchmark turns both off)
 };
 
 struct DisplayFrame {

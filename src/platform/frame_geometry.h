@@ -3,6 +3,7 @@
 // it, and the frame pixel under a point of the window. The display draws
 // with it and the window service maps the mouse with it, so that the pixel
 // the mouse is over is the pixel the reader drew there.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include <algorithm>

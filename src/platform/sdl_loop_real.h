@@ -4,6 +4,7 @@
 // handler registered for it, a signal's quit to the newest quit handler, and
 // between events the workers (the display presenting flipped frames) do
 // what is due. Only SdlLoop_Wake may be called from another thread.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include <SDL.h>

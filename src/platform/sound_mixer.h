@@ -6,6 +6,7 @@
 //
 // No SDL here, so that tests and the benchmark can drive the mixer without an
 // audio device.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include <condition_variable>

@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Milliseconds since the process started. Wraps after 49 days, as the
-// original's clock did; callers compare differences.
+// Milliseconds since the process started.
+// ORIGINAL: wraps after 49 days, as the original's clock did; callers
+// compare differences.
 uint32_t Sys_Milliseconds();
 
 // Blocks the calling thread for at least ms milliseconds.
@@ -27,8 +28,17 @@ void Sys_HeapFree(void* block);
 void Sys_MessageBox(const char* text, const char* caption);
 
 // Hands a web ("http://...") or mail ("mailto:...") address to the desktop.
-// Never goes through a shell. Returns false when the desktop refused it.
+// Never goes through a shell. Returns false when the desktop refused it, and
+// without opening anything when Sys_IsOpenableAddress refuses it; a bare
+// "www." address is opened as "http://www...".
 bool Sys_OpenAddress(const char* address);
+
+// True for the addresses Sys_OpenAddress hands on: "http://", "https://" or
+// "ftp://" (any letter case) followed by a host, a bare "www." address, or
+// "mailto:" followed by name@host. Everything else is refused: paths,
+// "file:", "javascript:", any other scheme, and any byte that is a control
+// byte or outside ASCII.
+bool Sys_IsOpenableAddress(const char* address);
 
 // --- Files -------------------------------------------------------------------
 // The reader's own files by name, relative to the working folder or
@@ -39,14 +49,17 @@ bool Sys_OpenAddress(const char* address);
 struct SysFile;  // an open file with a position
 
 enum SysFileMode {
-  SYS_FILE_READ,   // an existing file, read from its start
-  SYS_FILE_WRITE,  // created, or emptied when it exists, written from its start
+  SYS_FILE_READ,    // an existing file, read from its start
+  SYS_FILE_WRITE,   // created, or emptied when it exists, written from its start
+  SYS_FILE_CREATE,  // a new file, written from its start; refused when the name is taken
 };
 
 enum SysSeekOrigin { SYS_SEEK_SET, SYS_SEEK_CUR, SYS_SEEK_END };
 
 // Opens name; null when it cannot be opened (missing, a folder, no right,
-// no room to create it).
+// no room to create it, no folder to create it in, or taken for
+// SYS_FILE_CREATE). Deciding that a name is free and taking it is one step,
+// so two writers never both get it.
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode);
 // Copies up to bytes bytes from the position and moves it on; gives the
 // number copied, fewer at the end of the file or on a read error.
@@ -73,11 +86,26 @@ struct SysFileInfo {
 bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info);
 // True when name is a file that can be opened for reading.
 bool Sys_FileExists(const char* name);
-// Removes the file name; false when there was none or it cannot go.
+// Removes the file name; false when there was none, it is no regular file
+// (a folder, a device, a link) or it cannot go.
 bool Sys_FileRemove(const char* name);
 // Gives the file from the name to, replacing a file named to in one step:
 // whatever happens, to names the old file or the new one, whole.
 bool Sys_FileRename(const char* from, const char* to);
+
+// Folders: names are separated by '/'. A file can be created only in a
+// folder that exists; "" and "." are the working folder.
+bool Sys_FolderExists(const char* name);
+// Makes the folder and every missing folder above it; true when name is a
+// folder afterwards, false when a file stands in the way or the system
+// refuses.
+bool Sys_MakeFolder(const char* name);
+// Calls visit with the name of every file below folder, in its subfolders
+// too, relative to folder with '/' between the parts, in no promised order.
+// False when folder is no folder or cannot be read to the end (the names
+// given so far were real).
+bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
+                   void* context);
 
 // Ends the process at once with the given exit code, after flushing standard
 // output; nothing else is released. The memory backend throws SysProcessExit

@@ -1,7 +1,7 @@
-// The system service's files held in memory: a flat map from name to bytes,
-// so that tests and fuzz targets read and write files without a disk. A
-// full disk is modelled as buffered streams meet it: writes are accepted,
-// and the close that finds no room says so.
+// The system service's files held in memory: a map from name to bytes and
+// a set of folder names, so that tests and fuzz targets read and write
+// files without a disk. A full disk is modelled as buffered streams meet
+// it: writes are accepted, and the close that finds no room says so.
 #include "platform/system.h"
 #include "platform/system_memory.h"
 
@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -18,11 +19,19 @@ struct StoredFile {
   uint64_t version = 0;  // moves on with every change
 };
 
+// One working folder: its files and the folders below it, by full name.
+struct WorkingFolder {
+  std::map<std::string, std::shared_ptr<StoredFile>> files;
+  std::set<std::string> folders;
+  size_t diskFree = SIZE_MAX;  // bytes that writes may still add in all
+};
+
 struct MemoryFiles {
   std::mutex lock;
-  std::map<std::string, std::shared_ptr<StoredFile>> files;
-  uint64_t versions = 0;
-  size_t diskFree = SIZE_MAX;  // bytes that writes may still add in all
+  WorkingFolder current;
+  std::vector<WorkingFolder> setAside;  // by SysMemory_EnterFreshFolder
+  uint64_t versions = 0;                // never set back, so identities stay unique
+  size_t open = 0;                      // SysFile records alive
 };
 
 MemoryFiles& Files() {
@@ -30,11 +39,34 @@ MemoryFiles& Files() {
   return *f;
 }
 
-// "./a" and "a" are one file.
+WorkingFolder& Here() { return Files().current; }
+
+// "./a", "a" and "a/" are one name; "" and "." the working folder.
 std::string Key(const char* name) {
   std::string s = name;
-  while (s.size() > 2 && s[0] == '.' && s[1] == '/') s.erase(0, 2);
+  while (s.size() >= 2 && s[0] == '.' && s[1] == '/') s.erase(0, 2);
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  if (s == ".") s.clear();
   return s;
+}
+
+std::string ParentOf(const std::string& key) {
+  size_t slash = key.rfind('/');
+  return slash == std::string::npos ? std::string() : key.substr(0, slash);
+}
+
+bool IsFolder(const std::string& key) { return key.empty() || Here().folders.count(key) != 0; }
+
+// Makes key and the folders above it; false when a file stands in the way.
+bool MakeFolders(const std::string& key) {
+  for (size_t end = 0; end != std::string::npos;) {
+    end = key.find('/', end + 1);
+    std::string part = key.substr(0, end);
+    if (part.empty()) continue;
+    if (Here().files.count(part)) return false;
+    Here().folders.insert(part);
+  }
+  return true;
 }
 
 }  // namespace
@@ -49,17 +81,21 @@ struct SysFile {
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   if (!name || !*name) return nullptr;
   std::lock_guard<std::mutex> g(Files().lock);
-  auto& files = Files().files;
+  auto& files = Here().files;
   std::string key = Key(name);
   auto it = files.find(key);
   if (mode == SYS_FILE_READ) {
     if (it == files.end()) return nullptr;
+    Files().open++;
     return new SysFile{it->second, false, 0, false};
   }
+  if (IsFolder(key) || !IsFolder(ParentOf(key))) return nullptr;
+  if (mode == SYS_FILE_CREATE && it != files.end()) return nullptr;
   if (it == files.end()) it = files.emplace(key, std::make_shared<StoredFile>()).first;
-  Files().diskFree += it->second->bytes.size();
+  Here().diskFree += it->second->bytes.size();
   it->second->bytes.clear();
   it->second->version = ++Files().versions;
+  Files().open++;
   return new SysFile{it->second, true, 0, false};
 }
 
@@ -78,16 +114,16 @@ size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   if (!file || !file->writing || bytes == 0) return 0;
   std::lock_guard<std::mutex> g(Files().lock);
   auto& data = file->file->bytes;
-  size_t end = size_t(file->pos) + bytes;
-  size_t grow = end > data.size() ? end - data.size() : 0;
-  size_t room = std::min(grow, Files().diskFree);
-  // Bytes without room are lost, as a stream's buffer is lost on a full
-  // disk; the close reports it.
-  size_t kept = bytes - (grow - room);
+  size_t pos = size_t(file->pos), end = pos + bytes, oldSize = data.size();
+  // The file may grow by the room left; bytes beyond it are lost, as a
+  // stream's buffer is lost on a full disk, and the close reports it.
+  size_t grow = end > oldSize ? end - oldSize : 0;
+  size_t keptEnd = oldSize + std::min(grow, Here().diskFree);
+  size_t kept = keptEnd > pos ? keptEnd - pos : 0;
   if (kept < bytes) file->lost = true;
-  if (size_t(file->pos) + kept > data.size()) data.resize(size_t(file->pos) + kept);
-  std::memcpy(data.data() + file->pos, buffer, kept);
-  Files().diskFree -= room;
+  if (keptEnd > oldSize) data.resize(keptEnd);
+  if (kept > 0) std::memcpy(data.data() + pos, buffer, kept);
+  Here().diskFree -= data.size() - oldSize;
   file->file->version = ++Files().versions;
   file->pos += int64_t(bytes);
   return bytes;
@@ -110,6 +146,8 @@ bool Sys_FileClose(SysFile* file) {
   if (!file) return true;
   bool ok = !file->lost;
   delete file;
+  std::lock_guard<std::mutex> g(Files().lock);
+  Files().open--;
   return ok;
 }
 
@@ -126,64 +164,121 @@ bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info) {
 bool Sys_FileExists(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
-  return Files().files.count(Key(name)) != 0;
+  return Here().files.count(Key(name)) != 0;
 }
 
 bool Sys_FileRemove(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
-  auto it = Files().files.find(Key(name));
-  if (it == Files().files.end()) return false;
-  Files().diskFree += it->second->bytes.size();
-  Files().files.erase(it);
+  auto it = Here().files.find(Key(name));
+  if (it == Here().files.end()) return false;
+  Here().diskFree += it->second->bytes.size();
+  Here().files.erase(it);
   return true;
 }
 
 bool Sys_FileRename(const char* from, const char* to) {
   if (!from || !to) return false;
   std::lock_guard<std::mutex> g(Files().lock);
-  auto& files = Files().files;
+  auto& files = Here().files;
+  std::string target = Key(to);
   auto it = files.find(Key(from));
-  if (it == files.end()) return false;
+  if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target))) return false;
   std::shared_ptr<StoredFile> moving = it->second;
   files.erase(it);
-  auto old = files.find(Key(to));
-  if (old != files.end()) Files().diskFree += old->second->bytes.size();
-  files[Key(to)] = moving;
+  auto old = files.find(target);
+  if (old != files.end()) Here().diskFree += old->second->bytes.size();
+  files[target] = moving;
+  return true;
+}
+
+bool Sys_FolderExists(const char* name) {
+  if (!name) return false;
+  std::lock_guard<std::mutex> g(Files().lock);
+  return IsFolder(Key(name));
+}
+
+bool Sys_MakeFolder(const char* name) {
+  if (!name) return false;
+  std::lock_guard<std::mutex> g(Files().lock);
+  return MakeFolders(Key(name));
+}
+
+bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
+                   void* context) {
+  if (!folder) return false;
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> g(Files().lock);
+    std::string key = Key(folder);
+    if (!IsFolder(key)) return false;
+    std::string prefix = key.empty() ? key : key + "/";
+    for (const auto& [name, file] : Here().files)
+      if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name.substr(prefix.size()));
+  }
+  // Without the lock: the visitor may read the files it is given.
+  for (const std::string& name : names) visit(name.c_str(), context);
   return true;
 }
 
 void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(name.c_str());
+  MakeFolders(ParentOf(key));
   auto file = std::make_shared<StoredFile>();
   file->bytes = bytes;
   file->version = ++Files().versions;
-  auto& slot = Files().files[Key(name.c_str())];
-  if (slot) Files().diskFree += slot->bytes.size();
+  auto& slot = Here().files[key];
+  if (slot) Here().diskFree += slot->bytes.size();
   slot = file;
 }
 
 std::optional<std::vector<uint8_t>> SysMemory_GetFile(const std::string& name) {
   std::lock_guard<std::mutex> g(Files().lock);
-  auto it = Files().files.find(Key(name.c_str()));
-  if (it == Files().files.end()) return std::nullopt;
+  auto it = Here().files.find(Key(name.c_str()));
+  if (it == Here().files.end()) return std::nullopt;
   return it->second->bytes;
 }
 
 std::vector<std::string> SysMemory_FileNames() {
   std::lock_guard<std::mutex> g(Files().lock);
   std::vector<std::string> names;
-  for (const auto& [name, file] : Files().files) names.push_back(name);
+  for (const auto& [name, file] : Here().files) names.push_back(name);
   return names;
+}
+
+size_t SysMemory_OpenFiles() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  return Files().open;
+}
+
+std::vector<std::string> SysMemory_FolderNames() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  return {Here().folders.begin(), Here().folders.end()};
 }
 
 void SysMemory_RemoveAllFiles() {
   std::lock_guard<std::mutex> g(Files().lock);
-  Files().files.clear();
-  Files().diskFree = SIZE_MAX;
+  Here() = WorkingFolder{};
 }
 
 void SysMemory_SetDiskFree(size_t bytes) {
   std::lock_guard<std::mutex> g(Files().lock);
-  Files().diskFree = bytes;
+  Here().diskFree = bytes;
+}
+
+void SysMemory_EnterFreshFolder() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  Files().setAside.push_back(std::move(Here()));
+  Here() = WorkingFolder{};
+}
+
+void SysMemory_LeaveFolder() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  if (Files().setAside.empty()) {
+    Here() = WorkingFolder{};
+    return;
+  }
+  Here() = std::move(Files().setAside.back());
+  Files().setAside.pop_back();
 }

@@ -1,11 +1,13 @@
 // The system service's files over the C library's streams, with POSIX for
-// what the C library cannot tell (a file's identity, an atomic rename).
-// Another system replaces this file alone.
+// what the C library cannot tell (a file's identity, an atomic rename) and
+// the C++ library's folders. Another system replaces this file alone.
 #include "platform/system.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 struct SysFile {
   FILE* stream;
@@ -15,8 +17,11 @@ struct SysFile {
 
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   if (!name) return nullptr;
-  bool writing = mode == SYS_FILE_WRITE;
-  FILE* stream = std::fopen(name, writing ? "wb" : "rb");
+  bool writing = mode != SYS_FILE_READ;
+  // "x": the C library creates the file only when the name is free, in one
+  // step with the check.
+  const char* how = mode == SYS_FILE_READ ? "rb" : mode == SYS_FILE_CREATE ? "wbx" : "wb";
+  FILE* stream = std::fopen(name, how);
   if (!stream) return nullptr;
   struct stat st;
   if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -78,9 +83,48 @@ bool Sys_FileExists(const char* name) {
   return name && stat(name, &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool Sys_FileRemove(const char* name) { return name && std::remove(name) == 0; }
+// Only a regular file of that very name goes: never a folder, a device, a
+// pipe or the name of a link (what a write went through is not the
+// writer's to remove).
+bool Sys_FileRemove(const char* name) {
+  struct stat st;
+  return name && lstat(name, &st) == 0 && S_ISREG(st.st_mode) && std::remove(name) == 0;
+}
 
 // POSIX rename replaces the target atomically.
 bool Sys_FileRename(const char* from, const char* to) {
   return from && to && std::rename(from, to) == 0;
+}
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path FolderPath(const char* name) { return fs::path(*name ? name : "."); }
+}  // namespace
+
+bool Sys_FolderExists(const char* name) {
+  std::error_code ec;
+  return name && fs::is_directory(FolderPath(name), ec);
+}
+
+bool Sys_MakeFolder(const char* name) {
+  if (!name) return false;
+  std::error_code ec;
+  fs::create_directories(FolderPath(name), ec);
+  return fs::is_directory(FolderPath(name), ec);
+}
+
+bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
+                   void* context) {
+  if (!folder || !Sys_FolderExists(folder)) return false;
+  fs::path root = FolderPath(folder);
+  std::error_code ec;
+  fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    std::string name = it->path().lexically_relative(root).generic_string();
+    visit(name.c_str(), context);
+  }
+  return !ec;
 }

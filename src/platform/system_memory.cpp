@@ -2,6 +2,7 @@
 // message boxes and addresses, and a process exit that can be caught.
 #include "platform/system_memory.h"
 #include "platform/system.h"
+#include "platform/system_address.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,8 +83,10 @@ void Sys_MessageBox(const char* text, const char* caption) {
 }
 
 bool Sys_OpenAddress(const char* address) {
+  std::string url;
+  if (!SysAddress_Normalize(address, &url)) return false;  // refused: nothing opened
   std::lock_guard<std::mutex> g(State().lock);
-  State().addresses.emplace_back(address ? address : "");
+  State().addresses.push_back(url);
   return State().openAddressOk;
 }
 

@@ -31,6 +31,7 @@ std::vector<SysMessageBoxRecord> SysMemory_MessageBoxes();
 // Called while a box is "up", after it was recorded: stands for whatever the
 // box's own message handling does, such as answering it or failing.
 void SysMemory_SetMessageBoxHook(std::function<void()> hook);
+// The addresses opened, as handed to the desktop; refused ones are not here.
 std::vector<std::string> SysMemory_OpenedAddresses();
 void SysMemory_SetOpenAddressResult(bool ok);
 
@@ -47,17 +48,27 @@ size_t SysMemory_LiveBlocks();
 void SysMemory_SetHeapLimit(size_t bytes);
 
 // --- Files held in memory ----------------------------------------------------
-// The files the reader opens by name in this backend. Names are compared
-// exactly, with a leading "./" dropped; there are no folders, so "DIR/a"
-// is simply a name. SysMemory_Reset leaves the files as they are.
+// The files the reader opens by name in this backend, and the folders they
+// stand in. Names are compared exactly, with a leading "./" dropped. As on
+// a disk, a file is created only in a folder that exists (the working
+// folder always does). SysMemory_Reset leaves the files as they are.
 
-// Stores name with bytes, replacing a file of that name.
+// Stores name with bytes, replacing a file of that name; the folders of the
+// name are made as needed.
 void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& bytes);
 // The bytes of name, or nothing when there is no such file.
 std::optional<std::vector<uint8_t>> SysMemory_GetFile(const std::string& name);
-std::vector<std::string> SysMemory_FileNames();  // in name order
-// Removes every file and gives the disk back its unlimited room.
+std::vector<std::string> SysMemory_FileNames();    // in name order
+size_t SysMemory_OpenFiles();                      // opened and not yet closed, in every folder
+std::vector<std::string> SysMemory_FolderNames();  // in name order
+// Removes every file and folder and gives the disk back its unlimited room.
 void SysMemory_RemoveAllFiles();
+// Sets the working folder's files and folders aside and starts in a fresh,
+// empty one with unlimited room, as a test that makes a new folder current
+// does; SysMemory_LeaveFolder drops it and gives the one before back.
+// Calls nest.
+void SysMemory_EnterFreshFolder();
+void SysMemory_LeaveFolder();
 // How many bytes writes may still add to the files in all; a write past it
 // is accepted but its bytes are lost and the file's close reports failure,
 // as a full disk does to a buffered stream. SIZE_MAX (the default) for no

@@ -1,5 +1,6 @@
 // The real system service over SDL and the C++ library.
 #include "platform/system.h"
+#include "platform/system_address.h"
 #include "platform/window_owner.h"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
@@ -35,7 +37,9 @@ void Sys_MessageBox(const char* text, const char* caption) {
 
 // The desktop opens the address without a shell.
 bool Sys_OpenAddress(const char* address) {
-  if (!address || SDL_OpenURL(address) != 0) return false;
+  std::string url;
+  if (!SysAddress_Normalize(address, &url)) return false;  // refused: nothing opened
+  if (SDL_OpenURL(url.c_str()) != 0) return false;
   // DIVERGES(address-gives-way): the original's full-screen display stayed
   // in front of the browser or mail program it had started, so a link
   // seemed to do nothing; a full-screen reader now minimises, and comes

@@ -348,6 +348,9 @@ Box TargetBox(const TextContext* c) { return {0, 0, c->width, c->height}; }
 
 TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t italic,
                           int32_t underline, const char* face) {
+  // DIVERGES(text-font-size-limit): GDI made a font of any size a document
+  // asked for, at any cost in memory; beyond 2048 pixels none is made, and
+  // documents already treat a null font as "no font".
   if (height < -kMaxCell || height > kMaxCell || width < -kMaxCell || width > kMaxCell)
     return nullptr;
   if (weight <= 0) weight = 400;  // GDI's "don't care"

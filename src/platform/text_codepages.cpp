@@ -232,8 +232,11 @@ int32_t Text_CodePageForLocale(const char* locale) {
 }
 
 int32_t Text_CodePageFromEnvironment() {
-  // The first of these that is set and not empty names the locale, as for
-  // the C library's own LC_CTYPE.
+  // DIVERGES(code-page-from-locale-variables): the original's text was drawn
+  // in the OEM code page of the Windows system locale, a setting this
+  // platform does not have; the POSIX locale chooses instead. The first of
+  // these that is set and not empty names it, as for the C library's own
+  // LC_CTYPE.
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(name);
     if (value && *value) return Text_CodePageForLocale(value);

@@ -14,8 +14,9 @@
 
 namespace {
 
-// The original's default OEM face was a fixed-width terminal face; this one
-// is scalable to every size a document asks for, has real bold and oblique
+// DIVERGES(default-face-dejavu-mono): the original's default OEM face was
+// the system's fixed-width terminal face, which is not here; this one is
+// scalable to every size a document asks for, has real bold and oblique
 // forms, and covers the box drawing, blocks, Greek and Cyrillic of all
 // seven code pages.
 constexpr const char* kDefaultFamily = "DejaVu Sans Mono";
@@ -65,8 +66,10 @@ bool SameName(const std::string& a, const char* b) {
   return i == a.size() && b[i] == 0;
 }
 
-// Face names come from documents as bytes in a code page; fontconfig wants
-// UTF-8. Only printable ASCII can name an installed face reliably.
+// DIVERGES(face-name-printable-ascii): GDI took a face name's bytes as they
+// were; they come from documents, in a code page, and fontconfig wants
+// UTF-8, so only printable ASCII (at most 64 bytes) reaches it: nothing
+// else can name an installed face reliably.
 std::string CleanName(const char* name) {
   std::string s;
   for (const char* p = name ? name : ""; *p && s.size() < 64; p++)

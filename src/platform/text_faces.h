@@ -1,5 +1,6 @@
 // Inside the text service: choosing a face for a GDI-style request through
 // fontconfig, and the FreeType library and font files shared by all fonts.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include <ft2build.h>

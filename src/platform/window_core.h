@@ -4,6 +4,7 @@
 // records, the posted, input and sent messages, the timers, the cursor's
 // display count and the asynchronous key state; a backend makes the
 // windows its way and feeds input in through WindowCore_PushInput.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include "platform/window_service.h"

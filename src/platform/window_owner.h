@@ -2,6 +2,7 @@
 // window service share. The SDL window that owns message boxes, set by the
 // window service once the reader's window exists; and the give-way of a
 // full-screen window when the desktop opens an address.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 struct SDL_Window;

@@ -1,5 +1,6 @@
 // Inside the real platform layer only: the SDL window behind a window of the
 // window service, for the display and the dialog service.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
 #pragma once
 
 #include <SDL.h>

@@ -8,14 +8,15 @@
 // lookups, their order and their failures come out the same.
 #include "resources/archive.h"
 
+#include "platform/system.h"
+#include "resources/archive_names.h"
 #include "resources/archive_scan.h"
+#include "resources/names.h"
 #include "shell/fatal.h"
 
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -26,11 +27,8 @@ struct ArchiveEntry {
 };
 
 struct ArchiveIdentity {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = -1;
-  int64_t mtimeNs = 0;
-  int64_t ctimeNs = 0;
+  int64_t size = -1;
+  uint64_t identity[4] = {};
   bool operator==(const ArchiveIdentity&) const = default;
 };
 
@@ -38,39 +36,30 @@ struct ArchiveIdentity {
 struct ArchiveIndex {
   bool built = false;
   ArchiveIdentity identity;
-  std::vector<ArchiveEntry> entries;               // archive order
-  std::unordered_map<std::string, int32_t> first;  // folded name -> first entry
+  std::vector<ArchiveEntry> entries;  // archive order
+  ResNameIndex names;                 // folded name -> first entry
 };
 
 ArchiveIndex g_archiveIndex;
 
-ArchiveIdentity IdentityOf(FILE* f) {
+ArchiveIdentity IdentityOf(SysFile* f) {
   ArchiveIdentity id;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0) return id;
-  id.dev = st.st_dev;
-  id.ino = st.st_ino;
-  id.size = st.st_size;
-  id.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  id.ctimeNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  SysFileInfo info;
+  if (!Sys_FileGetInfo(f, &info)) return id;
+  id.size = info.size;
+  std::memcpy(id.identity, info.identity, sizeof id.identity);
   return id;
-}
-
-std::string Folded(const uint8_t* name, size_t length) {
-  std::string s(reinterpret_cast<const char*>(name), length);
-  for (char& c : s) c = static_cast<char>(ResScan_Fold(static_cast<uint8_t>(c)));
-  return s;
 }
 
 bool IndexEntry(const ResScanEntry& e, void* context) {
   auto* index = static_cast<ArchiveIndex*>(context);
   int32_t n = static_cast<int32_t>(index->entries.size());
   index->entries.push_back({e.dataOffset, e.size});
-  index->first.try_emplace(Folded(e.name, size_t(e.nameLength)), n);
+  ResNames_Add(&index->names, e.name, size_t(e.nameLength), n);
   return true;
 }
 
-void IndexArchive(FILE* f, const ArchiveIdentity& identity) {
+void IndexArchive(SysFile* f, const ArchiveIdentity& identity) {
   g_archiveIndex = ArchiveIndex{};
   ResScan_Walk(f, IndexEntry, &g_archiveIndex);
   g_archiveIndex.identity = identity;
@@ -79,50 +68,43 @@ void IndexArchive(FILE* f, const ArchiveIdentity& identity) {
 
 // The first entry that the name or its second form (every '/' as '\') finds.
 int32_t FindEntry(const char* name) {
-  size_t length = std::strlen(name);
-  if (length > size_t(kResNameSize)) return -1;  // no stored name is that long
-  std::string wanted = Folded(reinterpret_cast<const uint8_t*>(name), length);
-  int32_t found = -1;
-  auto it = g_archiveIndex.first.find(wanted);
-  if (it != g_archiveIndex.first.end()) found = it->second;
-  if (wanted.find('/') != std::string::npos) {
-    for (char& c : wanted)
-      if (c == '/') c = '\\';
-    it = g_archiveIndex.first.find(wanted);
-    if (it != g_archiveIndex.first.end() && (found < 0 || it->second < found)) found = it->second;
-  }
-  return found;
+  if (std::strlen(name) > size_t(kResNameSize)) return -1;  // no stored name is that long
+  return ResNames_Find(g_archiveIndex.names, name);
 }
 
 // Reads the header in front of the entry's data and checks that it is still
 // the one indexed for this name; leaves f at the start of the data.
-bool HeaderMatches(FILE* f, const ArchiveEntry& entry, const char* name) {
-  uint8_t header[268];
-  if (std::fseek(f, static_cast<long>(entry.dataOffset - 268), SEEK_SET) != 0 ||
-      std::fread(header, 1, sizeof header, f) != sizeof header)
-    return false;
-  uint32_t magic = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
-                   uint32_t(header[3]) << 24;
-  uint32_t size = uint32_t(header[264]) | uint32_t(header[265]) << 8 | uint32_t(header[266]) << 16 |
-                  uint32_t(header[267]) << 24;
-  if (magic != kResMagic || size != entry.size) return false;
-  const uint8_t* stored = header + 4;
-  const void* nul = std::memchr(stored, 0, 260);
-  size_t storedLength = nul ? size_t(static_cast<const uint8_t*>(nul) - stored) : 260;
-  if (storedLength != std::strlen(name)) return false;
-  for (size_t i = 0; i < storedLength; i++) {
-    uint8_t want = ResScan_Fold(static_cast<uint8_t>(name[i]));
-    uint8_t have = ResScan_Fold(stored[i]);
+bool HeaderMatches(SysFile* f, const ArchiveEntry& entry, const char* name) {
+  ResScanEntry stored;
+  if (!ResScan_ReadHeader(f, entry.dataOffset - kResHeaderSize, &stored)) return false;
+  if (stored.size != entry.size || size_t(stored.nameLength) != std::strlen(name)) return false;
+  for (int32_t i = 0; i < stored.nameLength; i++) {
+    uint8_t want = Name_Fold(static_cast<uint8_t>(name[i]));
+    uint8_t have = Name_Fold(stored.name[i]);
     if (have != want && !(want == '/' && have == '\\')) return false;
   }
   return true;
 }
 
+// The archive as ResOpen holds it: closed by Close, or when ResOpen is left
+// in any other way. A fatal end ends the process; where a test's memory
+// backend unwinds it instead (out of memory in the middle), the file is
+// closed as the process would have closed it.
+struct OpenArchive {
+  SysFile* f;
+  void Close() {
+    Sys_FileClose(f);
+    f = nullptr;
+  }
+  ~OpenArchive() { Sys_FileClose(f); }
+};
+
 }  // namespace
 
 MemFile* ResOpen(const char* name, const char* /*mode*/) {
   auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
-  FILE* f = std::fopen(kResArchiveName, "rb");
+  OpenArchive archive{Sys_FileOpen(kResArchiveName, SYS_FILE_READ)};
+  SysFile* f = archive.f;
   if (!f) {
     FreeMemory(file);
     FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
@@ -143,26 +125,28 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
     found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
   }
   if (!found) {
-    std::fclose(f);
+    archive.Close();
     FreeMemory(file);
     FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
   // HeaderMatches left the file at the entry's data.
   const ArchiveEntry& entry = g_archiveIndex.entries[size_t(n)];
-  // An entry that no signed 32-bit size can hold cannot be served whole.
+  // DIVERGES(entry-size-beyond-2gb): the original read the size as a signed
+  // number and served any entry; one that no signed 32-bit size can hold
+  // cannot be served whole, so it is "RES CORRUPTED".
   if (entry.size > uint32_t(INT32_MAX - 8)) {
-    std::fclose(f);
+    archive.Close();
     FreeMemory(file);
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(entry.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
-  if (std::fread(file->data, 1, size_t(size), f) != size_t(size)) {
-    std::fclose(f);
+  if (Sys_FileRead(f, file->data, size_t(size)) != size_t(size)) {
+    archive.Close();
     ResClose(file);  // an entry cut short may have asked for a large block
     FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
   }
-  std::fclose(f);
+  archive.Close();
   file->pos = 0;
   file->size = size;
   return file;
@@ -170,7 +154,10 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
 
 int32_t ResRead(void* buffer, int32_t elementSize, int32_t count, MemFile* file) {
   if (!file || file->pos >= file->size) return 0;
-  // An element size below 1 would divide by zero below; nothing is read.
+  // DIVERGES(read-element-size-checked): the original divided by the element
+  // size and multiplied it by the count in 32 bits; an element size below 1
+  // reads nothing, and the product is taken in 64 bits, so that an
+  // overflowing one cannot turn into a negative or short copy.
   if (elementSize < 1) return 0;
   int64_t n = int64_t(elementSize) * int64_t(count);
   if (file->pos + n > file->size) n = int64_t(file->size) - file->pos;
@@ -194,7 +181,8 @@ int32_t ResSeek(MemFile* file, int32_t offset, int32_t origin) {
       return 0;
     case 1: p = int64_t(file->pos) + offset; break;
     case 2:
-      // A positive offset counts back from the end.
+      // ORIGINAL: a positive offset counts back from the end (size - offset,
+      // not size + offset); stored callers rely on it.
       p = int64_t(file->size) - offset;
       break;
     default: return 0;

@@ -3,17 +3,14 @@
 
 #include "resources/archive.h"
 #include "resources/archive_scan.h"
+#include "resources/names.h"
+
+#include "platform/system.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,27 +18,45 @@ void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; i++) out.push_back(uint8_t(v >> (8 * i)));
 }
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
+// The longest name a header holds with its NUL.
+constexpr size_t kLongestName = size_t(kResNameSize) - 1;
 
 struct FileCloser {
-  FILE* f;
-  ~FileCloser() {
-    if (f) std::fclose(f);
-  }
+  SysFile* f;
+  ~FileCloser() { Sys_FileClose(f); }
 };
 
-bool ReadWholeFile(const fs::path& p, std::vector<uint8_t>* out, std::string* error) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    *error = Errno("cannot read " + p.string());
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out, std::string* error) {
+  FileCloser in{Sys_FileOpen(name.c_str(), SYS_FILE_READ)};
+  SysFileInfo info;
+  if (!in.f || !Sys_FileGetInfo(in.f, &info)) {
+    *error = "cannot read " + name;
     return false;
   }
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "cannot read " + p.string();
+  out->resize(size_t(info.size));
+  if (Sys_FileRead(in.f, out->data(), out->size()) != out->size()) {
+    *error = "cannot read " + name + ": it changed while it was read";
     return false;
   }
   return true;
+}
+
+// Writes bytes as the whole of the file name; a file that could not be
+// written whole, its close included (a full disk shows there), is removed
+// again and named in *error.
+bool WriteWholeFile(const std::string& name, const uint8_t* bytes, size_t size,
+                    std::string* error) {
+  SysFile* out = Sys_FileOpen(name.c_str(), SYS_FILE_WRITE);
+  if (!out) {
+    *error = "cannot create " + name;
+    return false;
+  }
+  bool written = size == 0 || Sys_FileWrite(out, bytes, size) == size;
+  bool closed = Sys_FileClose(out);
+  if (written && closed) return true;
+  *error = "cannot write " + name + " (is the disk full?)";
+  if (Sys_FileRemove(name.c_str())) *error += "; the partial file was removed";
+  return false;
 }
 
 std::string ScanProblem(const ResScanResult& r) {
@@ -49,8 +64,12 @@ std::string ScanProblem(const ResScanResult& r) {
   std::snprintf(at, sizeof at, " at offset %lld", static_cast<long long>(r.stopOffset));
   switch (r.stop) {
     case RES_SCAN_SHORT_HEADER: return std::string("damaged archive: truncated entry header") + at;
-    case RES_SCAN_BAD_MAGIC:
-      return std::string("damaged archive: entry header without the magic 0x666") + at;
+    case RES_SCAN_BAD_MAGIC: {
+      char magic[64];
+      std::snprintf(magic, sizeof magic, "damaged archive: entry header without the magic 0x%X",
+                    unsigned(kResMagic));
+      return magic + std::string(at);
+    }
     case RES_SCAN_SHORT_DATA:
       return std::string("damaged archive: the last entry's data is cut short") + at;
     case RES_SCAN_END: break;
@@ -65,12 +84,26 @@ bool CollectListing(const ResScanEntry& e, void* context) {
   return true;
 }
 
+// The name as the reader compares it: folded, either separator as '\'.
 std::string FoldedName(std::string s) {
   for (char& c : s) {
-    c = static_cast<char>(ResScan_Fold(static_cast<uint8_t>(c)));
+    c = static_cast<char>(Name_Fold(static_cast<uint8_t>(c)));
     if (c == '/') c = '\\';
   }
   return s;
+}
+
+void CollectName(const char* name, void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back(name);
+}
+
+std::string Below(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -79,8 +112,8 @@ std::vector<uint8_t> ResPack_Build(const std::vector<ResPackEntry>& entries) {
   std::vector<uint8_t> out;
   for (const ResPackEntry& e : entries) {
     PutLe32(out, kResMagic);
-    uint8_t name[260] = {};
-    std::memcpy(name, e.name.data(), std::min<size_t>(e.name.size(), 259));
+    uint8_t name[kResNameSize] = {};
+    std::memcpy(name, e.name.data(), std::min(e.name.size(), kLongestName));
     out.insert(out.end(), name, name + sizeof name);
     PutLe32(out, static_cast<uint32_t>(e.data.size()));
     out.insert(out.end(), e.data.begin(), e.data.end());
@@ -91,8 +124,9 @@ std::vector<uint8_t> ResPack_Build(const std::vector<ResPackEntry>& entries) {
 bool ResPack_Write(const std::string& path, const std::vector<ResPackEntry>& entries,
                    std::string* error) {
   for (const ResPackEntry& e : entries) {
-    if (e.name.empty() || e.name.size() > 259) {
-      *error = "entry name must be 1 to 259 bytes long: \"" + e.name + "\"";
+    if (e.name.empty() || e.name.size() > kLongestName) {
+      *error = "entry name must be 1 to " + std::to_string(kLongestName) + " bytes long: \"" +
+               e.name + "\"";
       return false;
     }
     if (e.data.size() > 0x7FFFFFF0u) {
@@ -102,24 +136,10 @@ bool ResPack_Write(const std::string& path, const std::vector<ResPackEntry>& ent
   }
   std::vector<uint8_t> bytes = ResPack_Build(entries);
   std::string temp = path + ".tmp";
-  {
-    FileCloser out{std::fopen(temp.c_str(), "wb")};
-    if (!out.f) {
-      *error = Errno("cannot create " + temp);
-      return false;
-    }
-    if ((!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.f) != bytes.size()) ||
-        std::fflush(out.f) != 0) {
-      *error = Errno("cannot write " + temp);
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    *error = "cannot move " + temp + " to " + path + ": " + ec.message();
-    std::remove(temp.c_str());
+  if (!WriteWholeFile(temp, bytes.data(), bytes.size(), error)) return false;
+  if (!Sys_FileRename(temp.c_str(), path.c_str())) {
+    *error = "cannot move " + temp + " to " + path;
+    Sys_FileRemove(temp.c_str());
     return false;
   }
   return true;
@@ -127,32 +147,25 @@ bool ResPack_Write(const std::string& path, const std::vector<ResPackEntry>& ent
 
 bool ResPack_CollectDir(const std::string& dir, std::vector<ResPackEntry>* entries,
                         std::string* error) {
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
+  if (!Sys_FolderExists(dir.c_str())) {
     *error = "not a folder: " + dir;
     return false;
   }
-  std::vector<std::pair<std::string, fs::path>> files;
-  fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    std::string rel = fs::relative(it->path(), dir, ec).generic_string();
-    if (ec) break;
-    files.emplace_back(rel, it->path());
-  }
-  if (ec) {
-    *error = "cannot read the folder " + dir + ": " + ec.message();
+  std::vector<std::string> names;
+  if (!Sys_ListFiles(dir.c_str(), CollectName, &names)) {
+    *error = "cannot read the folder " + dir;
     return false;
   }
-  std::sort(files.begin(), files.end());
+  std::sort(names.begin(), names.end());
   entries->clear();
-  for (auto& [name, p] : files) {
-    if (name.size() > 259) {
-      *error = "path too long for an entry name (259 bytes at most): " + name;
+  for (const std::string& name : names) {
+    if (name.size() > kLongestName) {
+      *error = "path too long for an entry name (" + std::to_string(kLongestName) +
+               " bytes at most): " + name;
       return false;
     }
     ResPackEntry e{name, {}};
-    if (!ReadWholeFile(p, &e.data, error)) return false;
+    if (!ReadWholeFile(Below(dir, name), &e.data, error)) return false;
     entries->push_back(std::move(e));
   }
   return true;
@@ -160,9 +173,9 @@ bool ResPack_CollectDir(const std::string& dir, std::vector<ResPackEntry>* entri
 
 bool ResPack_List(const std::string& path, std::vector<ResPackListing>* listing,
                   std::string* error) {
-  FileCloser in{std::fopen(path.c_str(), "rb")};
+  FileCloser in{Sys_FileOpen(path.c_str(), SYS_FILE_READ)};
   if (!in.f) {
-    *error = Errno("cannot open the archive " + path);
+    *error = "cannot open the archive " + path;
     return false;
   }
   listing->clear();
@@ -174,13 +187,30 @@ bool ResPack_List(const std::string& path, std::vector<ResPackListing>* listing,
   return true;
 }
 
+bool ResPack_Read(const std::string& path, std::vector<ResPackEntry>* entries, std::string* error) {
+  std::vector<ResPackListing> listing;
+  if (!ResPack_List(path, &listing, error)) return false;
+  FileCloser in{Sys_FileOpen(path.c_str(), SYS_FILE_READ)};
+  if (!in.f) {
+    *error = "cannot open the archive " + path;
+    return false;
+  }
+  entries->clear();
+  for (const ResPackListing& l : listing) {
+    ResPackEntry e{l.name, std::vector<uint8_t>(l.size)};
+    if (!Sys_FileSeek(in.f, l.dataOffset, SYS_SEEK_SET) ||
+        (l.size && Sys_FileRead(in.f, e.data.data(), l.size) != l.size)) {
+      *error = "cannot read the data of " + l.name;
+      return false;
+    }
+    entries->push_back(std::move(e));
+  }
+  return true;
+}
+
 std::string ResPack_UnsafeNameReason(const std::string& name) {
-  if (name.empty()) return "empty name";
-  if (name[0] == '/' || name[0] == '\\') return "absolute name";
-  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-    return "absolute name (drive letter)";
-  if (name.find("..") != std::string::npos) return "name contains \"..\"";
-  return "";
+  const char* why = Name_LeavesFolder(name.c_str());
+  return why ? why : "";
 }
 
 bool ResPack_Extract(const std::string& path, const std::string& dir, std::string* error,
@@ -194,9 +224,9 @@ bool ResPack_Extract(const std::string& path, const std::string& dir, std::strin
       return false;
     }
   }
-  FileCloser in{std::fopen(path.c_str(), "rb")};
+  FileCloser in{Sys_FileOpen(path.c_str(), SYS_FILE_READ)};
   if (!in.f) {
-    *error = Errno("cannot open the archive " + path);
+    *error = "cannot open the archive " + path;
     return false;
   }
   std::set<std::string> written;
@@ -208,24 +238,19 @@ bool ResPack_Extract(const std::string& path, const std::string& dir, std::strin
     }
     std::string rel = l.name;
     std::replace(rel.begin(), rel.end(), '\\', '/');
-    fs::path target = fs::path(dir) / rel;
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-      *error = "cannot create the folder " + target.parent_path().string() + ": " + ec.message();
+    std::string target = Below(dir, rel);
+    std::string folder = FolderOf(target);
+    if (!folder.empty() && !Sys_MakeFolder(folder.c_str())) {
+      *error = "cannot create the folder " + folder;
       return false;
     }
-    data.resize(size_t(l.size) + 1);  // never empty: stdio wants a real buffer
-    if (std::fseek(in.f, static_cast<long>(l.dataOffset), SEEK_SET) != 0 ||
-        std::fread(data.data(), 1, l.size, in.f) != l.size) {
+    data.resize(l.size);
+    if (!Sys_FileSeek(in.f, l.dataOffset, SYS_SEEK_SET) ||
+        Sys_FileRead(in.f, data.data(), l.size) != l.size) {
       *error = "cannot read the data of " + l.name;
       return false;
     }
-    FileCloser out{std::fopen(target.string().c_str(), "wb")};
-    if (!out.f || std::fwrite(data.data(), 1, l.size, out.f) != l.size) {
-      *error = Errno("cannot write " + target.string());
-      return false;
-    }
+    if (!WriteWholeFile(target, data.data(), l.size, error)) return false;
   }
   return true;
 }

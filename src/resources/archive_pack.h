@@ -36,6 +36,11 @@ bool ResPack_CollectDir(const std::string& dir, std::vector<ResPackEntry>* entri
 bool ResPack_List(const std::string& path, std::vector<ResPackListing>* listing,
                   std::string* error);
 
+// Every entry of an archive with its data, in archive order (an entry whose
+// name an earlier one has included). A damaged or unreadable archive gives
+// false and an error as ResPack_List gives it.
+bool ResPack_Read(const std::string& path, std::vector<ResPackEntry>* entries, std::string* error);
+
 // Why a stored name may not be written below a folder, or empty when it may:
 // absolute names and names containing ".." are refused.
 std::string ResPack_UnsafeNameReason(const std::string& name);

@@ -47,19 +47,17 @@ void GifLoad_FreeTables(GifLoad* g) {
   FatalError(kGifError);
 }
 
-bool GifLoad_Has(const GifLoad* g, int64_t pos, int64_t n) { return pos + n <= g->length; }
-
 uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Moves pos past a run of sub-blocks and their terminator; false when the
-// file ends first.
-bool GifLoad_SkipSubBlocks(const GifLoad* g, int32_t* pos) {
+// file (length bytes) ends first.
+bool SkipSubBlocks(const uint8_t* f, int32_t length, int32_t* pos) {
   for (;;) {
-    if (!GifLoad_Has(g, *pos, 1)) return false;
-    int32_t n = g->file[*pos];
+    if (int64_t(*pos) + 1 > length) return false;
+    int32_t n = f[*pos];
     *pos += 1;
     if (n == 0) return true;
-    if (!GifLoad_Has(g, *pos, n)) return false;
+    if (int64_t(*pos) + n > length) return false;
     *pos += n;
   }
 }
@@ -83,10 +81,10 @@ bool GifBitReader_NextBlock(GifBitReader* r) {
 // the stream is damaged: it ran out before the image was complete, or a
 // chain of codes would overflow the pixel stack.
 //
-// The original began a stream that has no leading clear code with old code
-// and first index 0, so that its first code added a table entry no encoder
-// had made and every later entry was off by one. We start in the state a
-// clear code leaves, as encoders expect.
+// DIVERGES(gif-no-leading-clear): the original began a stream that has no
+// leading clear code with old code and first index 0, so that its first
+// code added a table entry no encoder had made and every later entry was
+// off by one; we start in the state a clear code leaves, as encoders expect.
 bool GifLoad_Decode(GifLoad* g, int32_t minCodeSize, int32_t dataPos, int32_t total) {
   const int32_t clearCode = 1 << minCodeSize;
   const int32_t endCode = clearCode + 1;
@@ -112,7 +110,8 @@ bool GifLoad_Decode(GifLoad* g, int32_t minCodeSize, int32_t dataPos, int32_t to
   while (out < outEnd) {
     int32_t k = GifReadCode(&reader);
     if (k < 0) return false;
-    if (k == endCode) return true;  // an early end leaves the rest at index 0
+    // ORIGINAL: an early end code leaves the rest of the image at index 0.
+    if (k == endCode) return true;
     if (k == clearCode) {
       reader.codeWidth = minCodeSize + 1;
       nextSlot = firstFree;
@@ -198,63 +197,81 @@ int32_t GifReadCode(GifBitReader* r) {
   return static_cast<int32_t>(value & ((1u << r->codeWidth) - 1));
 }
 
-void LoadGIF(const char* name, GifImage* image, uint8_t* palette) {
-  GifLoad g{};
-  g.file = LoadBinary(name, &g.length);
-  const uint8_t* f = g.file;
-  if (!GifLoad_Has(&g, 0, 13) || std::memcmp(f, "GIF", 3) != 0) GifLoad_Fail(&g);
+bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
+  *out = GifFileLayout{};
+  auto has = [length](int64_t pos, int64_t n) { return pos + n <= length; };
+  if (!has(0, 13) || std::memcmp(f, "GIF", 3) != 0) return false;
 
-  if (palette) std::memset(palette, 0, 768);
-  // The original read a global table whatever the flag said; a file without
-  // one (its colours all in a local table) then decoded as garbage.
+  // DIVERGES(gif-global-table-flag): the original read a global table
+  // whatever the flag said; a file without one (its colours all in a local
+  // table, as current tools write) then decoded as garbage.
   int32_t pos = 13;
   if (f[10] & 0x80) {
     int32_t tableBytes = 3 << ((f[10] & 7) + 1);
-    if (!GifLoad_Has(&g, pos, tableBytes)) GifLoad_Fail(&g);
-    if (palette) std::memcpy(palette, f + pos, size_t(tableBytes));
+    if (!has(pos, tableBytes)) return false;
+    out->globalTable = pos;
+    out->globalTableBytes = tableBytes;
     pos += tableBytes;
   }
 
   // Extension blocks (graphic control, comment, application, ...): an
   // introducer 0x21, a label, then sub-blocks.
-  while (GifLoad_Has(&g, pos, 1) && f[pos] == 0x21) {
+  while (has(pos, 1) && f[pos] == 0x21) {
     pos += 2;
-    if (!GifLoad_SkipSubBlocks(&g, &pos)) GifLoad_Fail(&g);
+    if (!SkipSubBlocks(f, length, &pos)) return false;
   }
 
   // The image descriptor; its separator byte is not examined.
-  if (!GifLoad_Has(&g, pos, 10)) GifLoad_Fail(&g);
-  int32_t width = Word(f + pos + 5);
-  int32_t height = Word(f + pos + 7);
+  if (!has(pos, 10)) return false;
+  out->width = Word(f + pos + 5);
+  out->height = Word(f + pos + 7);
+  // ORIGINAL: the interlace flag is not looked at; an interlaced image's
+  // rows come in stream order.
   uint8_t packed = f[pos + 9];
   pos += 10;
   if (packed & 0x80) {
     int32_t tableBytes = 3 << ((packed & 7) + 1);
-    if (!GifLoad_Has(&g, pos, tableBytes)) GifLoad_Fail(&g);
-    if (palette) {
-      std::memset(palette, 0, 768);
-      std::memcpy(palette, f + pos, size_t(tableBytes));
-    }
+    if (!has(pos, tableBytes)) return false;
+    out->localTable = pos;
+    out->localTableBytes = tableBytes;
     pos += tableBytes;
   }
-  if (!GifLoad_Has(&g, pos, 1)) GifLoad_Fail(&g);
-  int32_t minCodeSize = f[pos];
-  pos += 1;
-  if (minCodeSize < 2 || minCodeSize > 9) GifLoad_Fail(&g);
+  if (!has(pos, 1)) return false;
+  out->minCodeSize = f[pos];
+  out->dataPos = pos + 1;
+  if (out->minCodeSize < 2 || out->minCodeSize > 9) return false;
+  // DIVERGES(gif-too-large): the original took width times height (up to
+  // 65535 x 65535) as a 32-bit block size, which could wrap to a small block
+  // that the image then overran; a picture no signed 32-bit block holds
+  // ends in the decoder's message.
+  return int64_t(out->width) * out->height <= INT32_MAX - 8;
+}
 
-  // Up to 65535 x 65535 indices: more than one signed 32-bit block holds.
-  int64_t total = int64_t(width) * height;
-  if (total > INT32_MAX - 8) GifLoad_Fail(&g);
-  g.pixels = static_cast<uint8_t*>(AllocOrDie(static_cast<int32_t>(total)));
+void LoadGIF(const char* name, GifImage* image, uint8_t* palette) {
+  GifLoad g{};
+  g.file = LoadBinary(name, &g.length);
+  GifFileLayout layout;
+  if (!Gif_ReadLayout(g.file, g.length, &layout)) GifLoad_Fail(&g);
+  if (palette) {
+    // The image's own table when it has one, else the file's.
+    std::memset(palette, 0, 768);
+    if (layout.localTableBytes)
+      std::memcpy(palette, g.file + layout.localTable, size_t(layout.localTableBytes));
+    else if (layout.globalTableBytes)
+      std::memcpy(palette, g.file + layout.globalTable, size_t(layout.globalTableBytes));
+  }
+
+  int32_t total = layout.width * layout.height;
+  g.pixels = static_cast<uint8_t*>(AllocOrDie(total));
   g.suffix = static_cast<uint8_t*>(AllocOrDie(kTableSize));
   g.prefix = static_cast<uint16_t*>(AllocOrDie(kTableSize * int32_t(sizeof(uint16_t))));
   g.stack = static_cast<uint8_t*>(AllocOrDie(kTableSize));
 
-  if (!GifLoad_Decode(&g, minCodeSize, pos, static_cast<int32_t>(total))) GifLoad_Fail(&g);
+  if (!GifLoad_Decode(&g, layout.minCodeSize, layout.dataPos, total)) GifLoad_Fail(&g);
 
   GifLoad_FreeTables(&g);
   FreeMemory(g.file);
-  image->width = width;
-  image->height = height;
+  image->width = layout.width;
+  image->height = layout.height;
   image->pixels = g.pixels;
 }

@@ -21,6 +21,27 @@ struct GifImage {
 // not a GIF or whose data is damaged); on return the image is complete.
 void LoadGIF(const char* name, GifImage* image, uint8_t* palette);
 
+// Where the parts of a GIF file lie, as LoadGIF finds them before it
+// decodes: the screen descriptor's colour table, the first image's
+// descriptor and table (extension blocks before it skipped), and the start
+// of its code stream. Offsets are from the start of the file; a table that
+// is not there has 0 bytes.
+struct GifFileLayout {
+  int32_t width;  // of the first image
+  int32_t height;
+  int32_t globalTable;
+  int32_t globalTableBytes;
+  int32_t localTable;
+  int32_t localTableBytes;
+  int32_t minCodeSize;  // 2 to 9
+  int32_t dataPos;      // the first sub-block of the image data
+};
+
+// Reads the layout of length bytes of a GIF file; false when LoadGIF would
+// refuse the file before decoding it (not a GIF, cut short before its code
+// stream, a code size outside 2 to 9, more pixels than one block holds).
+bool Gif_ReadLayout(const uint8_t* file, int32_t length, GifFileLayout* out);
+
 // Reads LZW codes least significant bit first out of the image data's
 // sub-blocks (a length byte, then that many bytes; length 0 ends the data).
 struct GifBitReader {

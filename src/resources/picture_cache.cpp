@@ -16,6 +16,8 @@ CachedPicture g_pictureCache;
 CachedPicture* CacheFind(const char* name) {
   CachedPicture* c = &g_pictureCache;
   for (; c->next; c = c->next)
+    // ORIGINAL: names are compared byte for byte, not as the archive does:
+    // a name in other letter case gets a record (and a load) of its own.
     if (name && std::strcmp(c->name, name) == 0) return c;
   return c;
 }

@@ -3,36 +3,28 @@
 #include "resources/picture_load.h"
 
 #include "resources/gif.h"
+#include "resources/names.h"
 #include "shell/fatal.h"
 
 #include <cstring>
 
-namespace {
-
-// ASCII comparison with only A to Z folded, as the archive compares names.
-bool EqualFolded(const char* a, const char* b) {
-  for (;; a++, b++) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
+PictureFormat Picture_FormatOf(const char* name) {
+  // ORIGINAL: the extension is what follows the first '.', folder parts
+  // included, so "DATA.v2/pic.png" has the extension "v2/pic.png".
+  const char* dot = name ? std::strchr(name, '.') : nullptr;
+  if (!dot) return PICTURE_NO_EXTENSION;
+  const char* extension = dot + 1;
+  if (Name_EqualFolded(extension, "PNG")) return PICTURE_PNG;
+  if (Name_EqualFolded(extension, "GIF")) return PICTURE_GIF;
+  return PICTURE_UNSUPPORTED;
 }
 
-}  // namespace
-
 void LoadPicture(const char* name, Picture* picture) {
-  // The extension is what follows the first '.', folder parts included.
-  const char* dot = name ? std::strchr(name, '.') : nullptr;
-  if (!dot) FatalError("File has no eXtension !");
-  const char* extension = dot + 1;
-  if (EqualFolded(extension, "PNG")) {
-    LoadPNG(name, picture);
-  } else if (EqualFolded(extension, "GIF")) {
-    LoadGIFPicture(name, picture);
-  } else {
-    FatalError("Unsupported PIC format !");
+  switch (Picture_FormatOf(name)) {
+    case PICTURE_PNG: LoadPNG(name, picture); break;
+    case PICTURE_GIF: LoadGIFPicture(name, picture); break;
+    case PICTURE_NO_EXTENSION: FatalError("File has no eXtension !");
+    case PICTURE_UNSUPPORTED: FatalError("Unsupported PIC format !");
   }
 }
 

@@ -15,9 +15,19 @@ inline uint16_t Picture_PackKeyed(uint8_t r, uint8_t g, uint8_t b) {
   return w ? w : 1;
 }
 
-// Chooses the loader by the text after the first '.' of name: "PNG" or
-// "GIF" in any letter case. A name without '.' is fatal with "File has no
-// eXtension !", any other extension with "Unsupported PIC format !".
+// The format a picture's name asks for: the text after the first '.' of
+// the name (folder parts included), "PNG" or "GIF" in any letter case.
+enum PictureFormat {
+  PICTURE_PNG,
+  PICTURE_GIF,
+  PICTURE_NO_EXTENSION,  // no '.' at all, the empty name included
+  PICTURE_UNSUPPORTED,   // any other extension
+};
+PictureFormat Picture_FormatOf(const char* name);
+
+// Chooses the loader by Picture_FormatOf. A name without '.' is fatal with
+// "File has no eXtension !", any other extension with "Unsupported PIC
+// format !".
 void LoadPicture(const char* name, Picture* picture);
 
 // Decodes a PNG entry of the archive: any bit depth and colour type, alpha

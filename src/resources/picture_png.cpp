@@ -75,10 +75,12 @@ void PngLoad_ConvertRow(const uint8_t* rgb, uint16_t* out, int32_t width) {
   for (; i < width; i++, rgb += 3) out[i] = Picture_PackKeyed(rgb[0], rgb[1], rgb[2]);
 }
 
-// Asks libpng for 8-bit R, G, B whatever the file holds. The original asked
-// only for grey to RGB, alpha stripped and palettes expanded, and then read
-// 3 bytes a pixel regardless: 16-bit samples, grey below 8 bits and
-// palettes with a transparency chunk came out in other layouts.
+// Asks libpng for 8-bit R, G, B whatever the file holds.
+// DIVERGES(png-any-layout-to-rgb8): the original asked only for grey to
+// RGB, alpha stripped and palettes expanded, and then read 3 bytes a pixel
+// regardless, so 16-bit samples, grey below 8 bits and palettes with a
+// transparency chunk came out as garbage or were read past; they are
+// scaled, expanded and stripped to 8-bit RGB here.
 void PngLoad_RequestRgb8(PngLoad* s, int bitDepth, int colorType) {
   png_structp png = s->png;
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)

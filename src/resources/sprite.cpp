@@ -48,9 +48,10 @@ void BlitSprite(Picture source, Picture target, int32_t x0, int32_t y0, int32_t 
   if (right >= target.width) right = target.width;
   if (bottom >= target.height) bottom = target.height;
 
-  // The original drew from any y0 at or below the clip top, so a clip top
-  // above the target's first row let a picture write before the target's
-  // pixels; rows above row 0 are skipped like rows above the clip top.
+  // DIVERGES(sprite-clip-above-target): the original drew from any y0 at or
+  // below the clip top, so a clip top above the target's first row let a
+  // picture write before the target's pixels; rows above row 0 are skipped
+  // like rows above the clip top.
   int64_t firstRow = clipTop > 0 ? clipTop : 0;
   int64_t skipRows = top < firstRow ? firstRow - top : 0;
   top += skipRows;

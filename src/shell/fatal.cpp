@@ -14,10 +14,14 @@ namespace {
 // another is up (on either thread) goes straight to the exit.
 std::atomic<int> g_fatalDepth{0};
 
+// Enters one fatal error; first is true for the one that found none under
+// way. Counting and deciding are one atomic step: counted first and read
+// after, two threads failing together could each see the other's count
+// and neither show the box.
 struct FatalDepthScope {
-  FatalDepthScope() { ++g_fatalDepth; }
+  bool first = g_fatalDepth.fetch_add(1) == 0;
   // Only reached when the exit unwinds, as the memory backend's does.
-  ~FatalDepthScope() { --g_fatalDepth; }
+  ~FatalDepthScope() { g_fatalDepth.fetch_sub(1); }
 };
 }  // namespace
 
@@ -25,11 +29,16 @@ void FatalError(const char* message) {
   const char* m = message ? message : "";
   std::printf("\n ERROR %s ", m);
   std::fflush(stdout);
+  // DIVERGES(fatal-box-shown-once): the original showed a box for every
+  // fatal error, so one raised inside the box's own message handling
+  // recursed into another box; only the first fatal error under way shows
+  // one now, and any other goes straight to the exit.
   FatalDepthScope scope;
-  if (g_fatalDepth.load() == 1) {
+  if (scope.first) {
     BASS_Free();  // the music stops before the box appears
     Sys_MessageBox(m, "ERROR");
   }
+  // ORIGINAL: a fatal end exits with 0, as a normal one does.
   Sys_ExitProcess(0);
 }
 

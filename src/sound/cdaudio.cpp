@@ -18,8 +18,8 @@ int32_t g_trayOpen = 0;
 namespace {
 
 constexpr int32_t kPlayable = 0;
-// A data track this early is stepped over; from this index on it ends the
-// scan, as the original did.
+// ORIGINAL: a data track this early is stepped over; from this index on it
+// ends the scan.
 constexpr int32_t kLastSkippedDataTrack = 8;
 constexpr uint32_t kTrayPauseMs = 500;
 
@@ -55,8 +55,10 @@ void PlayFrom(int32_t candidate) {
 
 void MoveTray(bool open) {
   CD_Shut();
-  // The original opened the "cdaudio" device, set its door and closed it
-  // again, looking at none of the results; the tray service does the three.
+  // DIVERGES(tray-one-call-each-way): the original opened the "cdaudio"
+  // device, set its door and closed it again, looking at none of the
+  // results; that device is not here, and the tray service does the three
+  // in one call, its result ignored as well.
   if (open) {
     CdTray_Open();
   } else {

@@ -3,6 +3,7 @@
 
 #include "platform/bass.h"
 #include "platform/system.h"
+#include "resources/names.h"
 #include "shell/fatal.h"
 #include "shell/window.h"
 #include "sound/cdaudio.h"
@@ -28,8 +29,8 @@ struct BuiltInTune {
   const char* switchFailure;
 };
 
-// The digits are 0, 2 and 3, and the two messages differ in where the full
-// stop stands: both exactly as the reader has always shown them.
+// ORIGINAL: the digits are 0, 2 and 3, and the two messages differ in where
+// the full stop stands: both exactly as the reader has always shown them.
 const BuiltInTune kTunes[3] = {
     {"nv-qh.it", "Can't play the file - load error !(0)", "Can't play the file - load error.(0) !"},
     {"nameless.xm", "Can't play the file - load error !(2)",
@@ -49,17 +50,9 @@ void PlayFromStart() {
   BASS_SetVolume(100);
 }
 
-// A link's module name comes from a document, so it may only name a file in
-// or below the working directory. The original handed any name to the sound
-// library; an absolute name or one with ".." is now refused like a file that
-// does not load.
-bool IsSafeModuleName(const char* name) {
-  if (name[0] == '/' || name[0] == '\\') return false;
-  if (((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z') && name[1] == ':') return false;
-  return std::strstr(name, "..") == nullptr;
-}
-
 }  // namespace
+
+const char* MSX_TuneFile(int32_t tune) { return IsBuiltInTune(tune) ? kTunes[tune].file : nullptr; }
 
 void MSX_StartBassPlayer(int32_t tune, int32_t quality) {
   std::lock_guard<std::recursive_mutex> g(g_soundLock);
@@ -93,7 +86,9 @@ void MSX_SelectTune(int32_t tune) {
   if (!g_musicActive) return;
   CD_Stop();
   if (tune == g_currentTune) return;  // it goes on where it is
-  // The keys only ever ask for 0 to 2; another index is not a tune.
+  // DIVERGES(select-tune-out-of-range): the original read its three-entry
+  // table at any index; the keys only ever ask for 0 to 2, and another
+  // index is not a tune.
   if (!IsBuiltInTune(tune)) return;
   g_currentTune = tune;
   BASS_ChannelStop(g_musicHandle);
@@ -110,7 +105,10 @@ void MSX_PlayModuleFile(const char* name) {
   g_currentTune = -1;
   BASS_ChannelStop(g_musicHandle);
   BASS_MusicFree(g_musicHandle);
-  g_musicHandle = (name && IsSafeModuleName(name)) ? LoadModule(name) : 0;
+  // DIVERGES(module-name-stays-inside): the original handed any name from a
+  // document to the sound library; an absolute name or one with ".." is now
+  // refused like a file that does not load.
+  g_musicHandle = Name_LeavesFolder(name) ? 0 : LoadModule(name);
   if (!g_musicHandle) FatalError("Can't play the file - open/load/format error !");
   PlayFromStart();
 }

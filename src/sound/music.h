@@ -26,6 +26,9 @@ void MSX_SelectTune(int32_t tune);
 // Loads and plays the module a "PMSX:" link names, relative to the working
 // directory.
 void MSX_PlayModuleFile(const char* name);
+// The module file of built-in tune 0, 1 or 2 ("nv-qh.it", "nameless.xm",
+// "tidewatr.xm"), opened from the working directory; null for another index.
+const char* MSX_TuneFile(int32_t tune);
 // Stops the module; it stays loaded (F9, "SILENT").
 void MSX_StopTune();
 // Plays the loaded module again from its start at full volume.

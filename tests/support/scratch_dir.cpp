@@ -1,46 +1,20 @@
 #include "support/scratch_dir.h"
 
+#include "platform/system_memory.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <atomic>
-#include <fstream>
+ScratchDir::ScratchDir() { SysMemory_EnterFreshFolder(); }
 
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() : previous_(fs::current_path()) {
-  static std::atomic<int> counter{0};
-  path_ = fs::temp_directory_path() /
-          ("tavrik-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-  fs::current_path(path_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  fs::current_path(previous_, ec);
-  fs::remove_all(path_, ec);
-}
+ScratchDir::~ScratchDir() { SysMemory_LeaveFolder(); }
 
 void ScratchDir::WriteArchive(const std::vector<ResPackEntry>& entries) const {
   std::string error;
-  ASSERT_TRUE(ResPack_Write((path_ / "tavrik.rs").string(), entries, &error)) << error;
+  ASSERT_TRUE(ResPack_Write("tavrik.rs", entries, &error)) << error;
 }
 
 void ScratchDir::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  // Through a new file renamed into place, as the packer writes, so that a
-  // cached view of the old file is never mistaken for the new one.
-  fs::path target = path_ / name;
-  fs::create_directories(target.parent_path());
-  fs::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    ASSERT_TRUE(out.good()) << "cannot write " << temp;
-  }
-  fs::rename(temp, target);
+  SysMemory_PutFile(name, bytes);
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }

@@ -1,5 +1,6 @@
-// A fresh working directory for one test: created empty, made current, and
-// removed with the previous directory restored at the end.
+// A fresh working folder for one test: the memory system backend sets the
+// files of the one before aside, starts empty, and gives them back at the
+// end. Nothing touches the disk.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,18 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
+  // The folder as the reader names it: ".", so that path() / "x" is a name
+  // the file service finds. It is no folder on the disk.
   const std::filesystem::path& path() const { return path_; }
 
   // Writes tavrik.rs in this folder with the given entries.
   void WriteArchive(const std::vector<ResPackEntry>& entries) const;
-  // Writes any file (an archive with hand-made damage, a module, ...).
+  // Writes any file (an archive with hand-made damage, a module, ...); the
+  // folders of its name are made as needed.
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const;
 
  private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
+  std::filesystem::path path_{"."};
 };
 
 std::vector<uint8_t> Bytes(const std::string& text);

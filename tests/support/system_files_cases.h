@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -78,4 +80,55 @@ inline void SystemFiles_Contract() {
   EXPECT_TRUE(Sys_FileRemove("a.bin"));
   EXPECT_FALSE(Sys_FileExists("a.bin"));
   EXPECT_TRUE(Sys_FileClose(nullptr));
+}
+
+inline void SystemFiles_ListInto(const char* name, void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back(name);
+}
+
+// Creating only a new file, and folders: made, listed, in the way.
+inline void SystemFiles_FolderContract() {
+  SysFile* f = Sys_FileOpen("new.txt", SYS_FILE_CREATE);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(Sys_FileWrite(f, "first", 5), 5u);
+  EXPECT_TRUE(Sys_FileClose(f));
+  EXPECT_EQ(Sys_FileOpen("new.txt", SYS_FILE_CREATE), nullptr);  // taken: refused
+  EXPECT_EQ(SystemFiles_ReadAll("new.txt"), "first");            // and left whole
+
+  EXPECT_TRUE(Sys_FolderExists(""));
+  EXPECT_TRUE(Sys_FolderExists("."));
+  EXPECT_FALSE(Sys_FolderExists("sub"));
+  EXPECT_EQ(Sys_FileOpen("sub/x.txt", SYS_FILE_WRITE), nullptr);  // no folder to create it in
+  ASSERT_TRUE(Sys_MakeFolder("sub/deeper"));
+  EXPECT_TRUE(Sys_MakeFolder("sub"));  // already there
+  EXPECT_TRUE(Sys_FolderExists("sub"));
+  EXPECT_TRUE(Sys_FolderExists("./sub/deeper"));
+  EXPECT_FALSE(Sys_FileExists("sub"));  // a folder is no file
+  EXPECT_EQ(Sys_FileOpen("sub", SYS_FILE_READ), nullptr);
+  EXPECT_EQ(Sys_FileOpen("sub", SYS_FILE_WRITE), nullptr);
+  EXPECT_EQ(Sys_FileOpen("sub", SYS_FILE_CREATE), nullptr);
+  EXPECT_FALSE(Sys_FileRemove("sub"));
+  EXPECT_TRUE(Sys_FolderExists("sub"));
+  SystemFiles_WriteAll("sub/x.txt", "x");
+  SystemFiles_WriteAll("sub/deeper/y.txt", "y");
+  EXPECT_FALSE(Sys_MakeFolder("new.txt"));  // a file stands in the way
+  EXPECT_FALSE(Sys_MakeFolder("new.txt/more"));
+
+  std::vector<std::string> names;
+  ASSERT_TRUE(Sys_ListFiles("sub", SystemFiles_ListInto, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"deeper/y.txt", "x.txt"}));
+  names.clear();
+  ASSERT_TRUE(Sys_ListFiles("./sub/deeper/", SystemFiles_ListInto, &names));
+  EXPECT_EQ(names, std::vector<std::string>{"y.txt"});
+  names.clear();
+  ASSERT_TRUE(Sys_ListFiles(".", SystemFiles_ListInto, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.txt", "sub/deeper/y.txt", "sub/x.txt"}));
+  EXPECT_FALSE(Sys_ListFiles("missing", SystemFiles_ListInto, &names));
+  EXPECT_FALSE(Sys_ListFiles("new.txt", SystemFiles_ListInto, &names));
+
+  EXPECT_FALSE(Sys_FileRename("new.txt", "nowhere/new.txt"));  // no such folder
+  EXPECT_TRUE(Sys_FileRename("new.txt", "sub/deeper/new.txt"));
+  EXPECT_EQ(SystemFiles_ReadAll("sub/deeper/new.txt"), "first");
 }

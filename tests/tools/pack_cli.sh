@@ -17,6 +17,20 @@ out=$("$pack" list "$work/t.rs") || fail "list"
 "$pack" extract "$work/t.rs" "$work/out" || fail "extract"
 cmp -s "$work/src/ARTS/menu.TK2" "$work/out/ARTS/menu.TK2" || fail "round trip"
 
+# A full disk (a link to /dev/full where a file is to go): the file that
+# does not fit is named and the exit is 1, whether the stream's buffer took
+# all of it (7 bytes: only the close can tell) or not (5000 bytes). The link
+# and the device behind it stay: only a regular file is removed.
+printf 'x%.0s' {1..5000} > "$work/src/big.bin"
+"$pack" create "$work/f.rs" "$work/src" >/dev/null || fail "create for the full disk"
+for victim in ARTS/menu.TK2 big.bin; do
+  rm -rf "$work/full" && mkdir -p "$work/full/ARTS" && ln -s /dev/full "$work/full/$victim"
+  err=$("$pack" extract "$work/f.rs" "$work/full" 2>&1); rc=$?
+  [[ $rc == 1 && $err == *"$work/full/$victim"* ]] || fail "extract of $victim onto a full disk: exit $rc: $err"
+  [[ -L $work/full/$victim && -c /dev/full ]] || fail "the link or the device behind it was removed"
+done
+rm "$work/src/big.bin"
+
 err=$("$pack" list "$work/missing.rs" 2>&1); [[ $? == 1 && $err == *"cannot open the archive"* ]] || fail "missing archive: $err"
 head -c 270 "$work/t.rs" > "$work/cut.rs"
 err=$("$pack" list "$work/cut.rs" 2>&1); [[ $? == 1 && $err == *"damaged archive"* ]] || fail "damaged archive: $err"

@@ -1,0 +1,159 @@
+// Page composition of any document at any pointer position over the memory
+// display. Input: a 10-byte header, then the document's bytes.
+//   0-1  mouseX, 2-3 mouseY (little-endian, 0 to 65535)
+//   4    buttons
+//   5    flags: 1 a 5-6-5 display, 2 a cross-fade, 4 a hit map of 640 x 100,
+//        8 wait for the retrace, 16 the wide conversion loop, 32 lost
+//        surfaces, 64 a failed lock (128: in the middle of the fade)
+//   6-7  topRow (signed)
+//   8    lines to scroll down before composing
+//   9    a second frame at the pointer moved by this many pixels (0: none)
+// The archive also holds the bitmap font and two small pictures, "a.gif"
+// and "b.gif", so that ICON tags can draw and hover something.
+#include "fuzz_support.h"
+
+#include "document/document.h"
+#include "document/document_compose.h"
+#include "document/document_links.h"
+#include "fonts/bitmap_font.h"
+#include "fonts/page_canvas.h"
+#include "platform/display_memory.h"
+#include "platform/system_memory.h"
+#include "platform/text.h"
+#include "resources/archive_pack.h"
+#include "resources/picture_cache.h"
+#include "shell/display.h"
+#include "shell/fatal.h"
+#include "shell/input.h"
+#include "shell/setup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+namespace {
+
+// A 2 by 2 GIF: grey with a white and a black pixel.
+const std::vector<uint8_t> kGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00,
+                                   0xf1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x80, 0x80, 0x80, 0xff,
+                                   0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00,
+                                   0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
+                                   0x02, 0x00, 0x00, 0x02, 0x03, 0x54, 0x02, 0x05, 0x00, 0x3b};
+
+std::vector<ResPackEntry> g_fixedEntries;
+GifImage g_fullMap, g_smallMap;
+
+template <typename T>
+T* Block(size_t n) {
+  return static_cast<T*>(AllocOrDie(int32_t(n * sizeof(T))));
+}
+
+// The panel, the strip, two hit maps and the seven button images, made once.
+void MakePanel() {
+  g_panel = {640, 480, Block<uint16_t>(640 * 480)};
+  for (int i = 0; i < 640 * 480; i++) g_panel.pixels[i] = uint16_t(0x0421 * (1 + i % 4));
+  g_flow = {370, 20, Block<uint16_t>(370 * 20)};
+  for (int i = 0; i < 370 * 20; i++) g_flow.pixels[i] = uint16_t(i % 370 + 1);
+  g_fullMap = {640, 480, Block<uint8_t>(640 * 480)};
+  for (int y = 376; y < 480; y++)
+    for (int x = 0; x < 640; x++) {
+      int code = x >= 100 && x < 200   ? 1 + (y - 376) / 26
+                 : x >= 300 && x < 375 ? 5 + (y - 376) / 35
+                                       : 0;
+      g_fullMap.pixels[y * 640 + x] = uint8_t(code);
+    }
+  g_smallMap = {640, 100, Block<uint8_t>(640 * 100)};
+  for (int i = 0; i < 640 * 100; i++) g_smallMap.pixels[i] = uint8_t(1 + i % 7);
+  for (int k = 0; k < kButtonCount; k++) {
+    int32_t length = 2 * (1000 + 500 * k);  // some shorter than their pixels
+    g_buttonImages[k] = {Block<uint8_t>(size_t(length)), length};
+    for (int32_t i = 0; i < length; i++) g_buttonImages[k].data[i] = uint8_t(i * 7 + k);
+  }
+  g_previousPage = Block<uint16_t>(640 * 480);
+}
+
+void EnterWorld() {
+  static bool entered = false;
+  if (entered) return;
+  entered = true;
+  Fuzz_EnterScratchFolder();
+  Text_SetCodePage(437);
+  std::vector<uint8_t> font(256 * 16);
+  for (size_t i = 0; i < font.size(); i++) font[i] = uint8_t(i / 16);
+  g_fixedEntries = {{"DATA/font1.fnt", font}, {"a.gif", kGif}, {"b.gif", kGif}};
+  std::string error;
+  if (!ResPack_Write("tavrik.rs", g_fixedEntries, &error)) std::abort();
+  // fontconfig's own blocks, made once here, are no leak of an input's.
+  if (__lsan_disable) __lsan_disable();
+  CreatePageCanvas();
+  if (__lsan_enable) __lsan_enable();
+  g_bitmapFont = new BitmapFont;
+  BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
+  MakePanel();
+}
+
+void OpenFakeDisplay(uint8_t flags) {
+  DisplayFake_Reset();
+  DisplayFakeSettings& s = DisplayFake_Settings();
+  s.recordFrames = false;
+  s.recordCalls = false;
+  s.refuse15 = flags & 1;
+  if (flags & 64) s.failLocks = 1;
+  if (flags & 128) s.locksBeforeFailing = 4;
+  OpenDisplay(nullptr);
+  if (flags & 32) DisplayFake_LoseSurfaces();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterWorld();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  EnterWorld();
+  if (size < 10) return 0;
+  uint32_t x = uint32_t(data[0] | data[1] << 8), y = uint32_t(data[2] | data[3] << 8);
+  uint8_t buttons = data[4], flags = data[5], down = data[8], move = data[9];
+  int16_t top = int16_t(data[6] | data[7] << 8);
+  std::vector<ResPackEntry> entries = g_fixedEntries;
+  entries.push_back({"ARTS/fuzz.TK2", std::vector<uint8_t>(data + 10, data + size)});
+  std::string error;
+  if (!ResPack_Write("tavrik.rs", entries, &error)) std::abort();
+
+  g_setup = SetupRecord{flags & 8 ? 1 : 0, 0, flags & 16 ? 1 : 0, flags & 2 ? 1 : 0, 600, 107};
+  g_hitMap = flags & 4 ? g_smallMap : g_fullMap;
+  g_pageChanged = flags & 2 ? 1 : 0;
+  g_openPending = 0;
+  Document* doc = nullptr;
+  SysMemory_CatchExit([&] {
+    OpenFakeDisplay(flags);
+    doc = new Document;
+    Document_Parse(doc, "ARTS/fuzz.TK2");
+    Document_SetTopRow(doc, top);
+    for (int i = 0; i < down; i++) Document_LineDown(doc, 292);
+    InputState.mouseX = x;
+    InputState.mouseY = y;
+    InputState.buttons = buttons;
+    Document_ComposePage(doc, g_panel, 60, 292);
+    if (move) {
+      InputState.mouseX = (x + move) & 0xFFFF;
+      InputState.mouseY = (y + move) & 0xFFFF;
+      InputState.buttons = buttons;
+      Document_ComposePage(doc, g_panel, 60, 292);
+    }
+  });
+  if (doc) {
+    Document_Destroy(doc);
+    delete doc;
+  }
+  FreePictureCache();
+  CloseDirectDraw();
+  InputState.buttons = 0;
+  return 0;
+}

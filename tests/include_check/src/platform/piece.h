@@ -1,0 +1,3 @@
+// A backend piece.
+// PLATFORM-LOCAL: included only by the platform layer, its tests and benchmarks.
+#pragma once

@@ -1,0 +1,2 @@
+// Controls of a memory backend.
+#pragma once

@@ -1,0 +1,3 @@
+#include <SDL.h>
+#include "platform/piece.h"
+#include "platform/piece_memory.h"

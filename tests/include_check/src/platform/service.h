@@ -1,0 +1,2 @@
+// A service the reader calls.
+#pragma once

@@ -1,0 +1,2 @@
+#include "platform/piece.h"
+#include "platform/piece_memory.h"

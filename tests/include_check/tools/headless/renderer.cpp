@@ -1,0 +1,1 @@
+#include "platform/piece_memory.h"
