@@ -118,7 +118,7 @@ void* Window_Create(const char* className, const char* title, WindowProcedure pr
   WindowNative_Log(std::string("Create ") + (className ? className : "") + " \"" +
                    (title ? title : "") + "\" " + (options.fullscreen ? "fullscreen" : "windowed") +
                    " scale " + std::to_string(options.scale));
-  if (!WindowNative_Create(handle, title ? title : "", options)) {
+  if (!WindowNative_Create(handle, className ? className : "", title ? title : "", options)) {
     std::lock_guard<std::mutex> g(TheCore().lock);
     c.windows.erase(handle);
     return nullptr;

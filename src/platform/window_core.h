@@ -16,8 +16,9 @@
 // --- Supplied by each backend ---------------------------------------------------
 
 // Makes the backend's own window for a handle the core has just made; false
-// when it cannot.
-bool WindowNative_Create(void* window, const char* title, const WindowOptions& options);
+// when it cannot. className names the program's windows to the desktop.
+bool WindowNative_Create(void* window, const char* className, const char* title,
+                         const WindowOptions& options);
 // Whether the window can be drawn in (a device context can be given).
 bool WindowNative_CanDraw(void* window);
 // Called once the procedure has had WM_DESTROY and the core forgot the window.

@@ -73,7 +73,7 @@ void Stall(std::unique_lock<std::mutex>& g) {
 
 // --- The backend half ----------------------------------------------------------------
 
-bool WindowNative_Create(void*, const char*, const WindowOptions&) {
+bool WindowNative_Create(void*, const char*, const char*, const WindowOptions&) {
   std::lock_guard<std::mutex> g(Mem().lock);
   if (!Mem().failNextCreate) return true;
   Mem().failNextCreate = false;

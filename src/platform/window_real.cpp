@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -211,7 +212,15 @@ void CloseAll() {
 
 }  // namespace
 
-bool WindowNative_Create(void* handle, const char* title, const WindowOptions& options) {
+bool WindowNative_Create(void* handle, const char* className, const char* title,
+                         const WindowOptions& options) {
+  // The class is the name the desktop groups the program's windows by (a
+  // desktop entry's StartupWMClass, SDL's X11 WM_CLASS, read when video
+  // starts) and the one it lists the program under; the user's own wins.
+  if (*className) {
+    setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, className);
+  }
   if (!SdlLoop_Start()) return false;
   if (Windows().empty()) {
     SdlLoop_AddWorker(&g_giveWayWorker);
