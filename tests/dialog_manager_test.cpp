@@ -161,6 +161,56 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultButtonOfAResourceThatHasOne) {
   EXPECT_EQ(run.name, "TEST");
 }
 
+TEST_F(DialogManagerTest, ADisabledControlTakesNeitherTheFocusNorAClick) {
+  const uint32_t stop = DIALOG_VISIBLE | DIALOG_TABSTOP;
+  const DialogControl controls[] = {
+      {10, DIALOG_AUTOCHECKBOX, "On", 5, 5, 60, 10, stop},
+      {11, DIALOG_AUTOCHECKBOX, "Off", 5, 20, 60, 10, stop | DIALOG_DISABLED},
+      {IDOK, DIALOG_PUSHBUTTON, "OK", 5, 35, 50, 14, stop},
+      {12, DIALOG_AUTOCHECKBOX, "Hidden", 5, 55, 60, 10, DIALOG_TABSTOP},
+  };
+  const DialogResource res = {
+      "TEST",   "Test", "Helv", 8, 0, 0, 120, 70, DIALOG_VISIBLE | DIALOG_CAPTION | DIALOG_SETFONT,
+      controls, 4};
+  std::vector<int32_t> focus;
+  DialogMemory_PushClick(11);
+  DialogMemory_PushClick(12);
+  for (int i = 0; i < 3; i++) {
+    DialogMemory_PushKey(VK_TAB);
+    NoteFocus(&focus);
+  }
+  DialogMemory_PushKey(VK_ESCAPE);
+  DialogMemoryRun run = Run(&res);
+  EXPECT_EQ(focus, (std::vector<int32_t>{10, IDOK, 10}));
+  EXPECT_FALSE(Checks(run)[11]);
+  EXPECT_FALSE(Checks(run)[12]);
+  EXPECT_EQ(g_commands, (std::vector<int32_t>{IDCANCEL}));
+}
+
+TEST_F(DialogManagerTest, StaticTextBreaksAtSpacesToFitItsWidth) {
+  const DialogControl controls[] = {
+      {20, DIALOG_LTEXT, "one two three four", 5, 5, 24, 60, DIALOG_VISIBLE},
+  };
+  const DialogResource res = {
+      "TEST", "Test", "Helv", 8, 0, 0, 60, 70, DIALOG_VISIBLE | DIALOG_SETFONT, controls, 1};
+  DialogMemory_PushSystemClose();
+  DialogMemoryRun run = Run(&res);
+  Dialog d;
+  ASSERT_TRUE(DialogManager_Open(&d, &res, nullptr, nullptr, 1));
+  DialogRect r = d.items[0].rect;
+  int32_t lineHeight = d.metrics.baseY;
+  DialogManager_Release(&d);
+  // Each word on a line of its own, so four bands of the text's height hold ink.
+  int32_t inkedLines = 0;
+  for (int32_t top = r.top; top + lineHeight <= r.bottom; top += lineHeight) {
+    bool ink = false;
+    for (int32_t y = top; y < top + lineHeight; y++)
+      for (int32_t x = r.left; x < r.right; x++) ink |= run.picture[size_t(y * run.width + x)] == 0;
+    inkedLines += ink;
+  }
+  EXPECT_EQ(inkedLines, 4);
+}
+
 TEST_F(DialogManagerTest, EscTheCloseBoxAltF4AndTheSystemsCloseAreAllCancel) {
   for (int way = 0; way < 4; way++) {
     SCOPED_TRACE(way);
