@@ -35,10 +35,17 @@ void Sys_MessageBox(const char* text, const char* caption) {
   }
 }
 
+// The desktop opens the address without a shell.
 bool Sys_OpenAddress(const char* address) {
   std::string url;
   if (!SysAddress_Normalize(address, &url)) return false;  // refused: nothing opened
-  return SDL_OpenURL(url.c_str()) == 0;
+  if (SDL_OpenURL(url.c_str()) != 0) return false;
+  // DIVERGES(address-gives-way): the original's full-screen display stayed
+  // in front of the browser or mail program it had started, so a link
+  // seemed to do nothing; a full-screen reader now minimises, and comes
+  // back full-screen when the reader returns to it.
+  Platform_GiveWayToDesktop();
+  return true;
 }
 
 void Sys_ExitProcess(int code) {

@@ -38,6 +38,8 @@ const Alias kAliases[] = {
     {"Lucida Console", "Liberation Mono"},
     {"Arial", "Liberation Sans"},
     {"Helvetica", "Liberation Sans"},
+    {"Helv", "Liberation Sans"},  // the old name of the dialogs' sans face
+    {"MS Shell Dlg", "Liberation Sans"},
     {"MS Sans Serif", "Liberation Sans"},
     {"Arial Narrow", "Liberation Sans Narrow"},
     {"Times New Roman", "Liberation Serif"},

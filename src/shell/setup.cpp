@@ -1,5 +1,90 @@
-// The settings of this run.
+// The settings of this run and the configuration file that keeps them.
 #include "shell/setup.h"
+
+#include "platform/system.h"
+
+#include <cstring>
 
 // Filled before the dialog; read by composition and start-up afterwards.
 SetupRecord g_setup = {};
+
+namespace {
+
+constexpr size_t kSetupBytes = sizeof(SetupRecord);
+// The fields in file order.
+constexpr int32_t SetupRecord::*kFields[] = {
+    &SetupRecord::waitVsync, &SetupRecord::musicOn,   &SetupRecord::useMMX,
+    &SetupRecord::crossFade, &SetupRecord::startTune, &SetupRecord::soundQuality,
+};
+static_assert(sizeof kFields / sizeof kFields[0] * 4 == kSetupBytes);
+
+SetupRecord Defaults() {
+  SetupRecord r;
+  std::memset(&r, 0, sizeof r);
+  r.musicOn = 1;
+  r.startTune = 600;
+  r.waitVsync = 0;
+  r.useMMX = 0;
+  r.crossFade = 0;
+  r.soundQuality = 107;
+  return r;
+}
+
+bool IsFlag(int32_t v) { return v == 0 || v == 1; }
+
+}  // namespace
+
+void SetDefaultSetup() { g_setup = Defaults(); }
+
+void LoadSetup() {
+  SysFile* file = Sys_FileOpen(kSetupFileName, SYS_FILE_READ);
+  if (!file) {
+    SetDefaultSetup();
+    return;
+  }
+  uint8_t bytes[kSetupBytes];
+  size_t got = Sys_FileRead(file, bytes, kSetupBytes);
+  Sys_FileClose(file);
+  // No part of a short read is used.
+  if (got != kSetupBytes) {
+    SetDefaultSetup();
+    return;
+  }
+  SetupRecord r;
+  const uint8_t* b = bytes;
+  for (auto field : kFields) {
+    r.*field =
+        int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    b += 4;
+  }
+  // DIVERGES(setup-field-range): the original used every value of the file
+  // as it stood, so a damaged file could leave a setting no control shows
+  // and a tune index past the player's three; a field outside its values
+  // gets its default instead.
+  const SetupRecord d = Defaults();
+  if (!IsFlag(r.waitVsync)) r.waitVsync = d.waitVsync;
+  if (!IsFlag(r.musicOn)) r.musicOn = d.musicOn;
+  if (!IsFlag(r.useMMX)) r.useMMX = d.useMMX;
+  if (!IsFlag(r.crossFade)) r.crossFade = d.crossFade;
+  if (r.startTune < 600 || r.startTune > 602) r.startTune = d.startTune;
+  if (r.soundQuality != 107 && r.soundQuality != 108) r.soundQuality = d.soundQuality;
+  g_setup = r;
+}
+
+void SaveSetup() {
+  uint8_t bytes[kSetupBytes];
+  uint8_t* b = bytes;
+  for (auto field : kFields) {
+    uint32_t v = uint32_t(g_setup.*field);
+    for (int32_t k = 0; k < 4; k++) *b++ = uint8_t(v >> (8 * k));
+  }
+  // DIVERGES(setup-save-replace): the original emptied "tavrik.cfg" and
+  // wrote into it, so a full disk or a crash in between left a short file
+  // and the reader's settings were lost; the record goes to a temporary
+  // file beside it, which replaces the old one only once it is whole.
+  SysFile* file = Sys_FileOpen(kSetupTempName, SYS_FILE_WRITE);
+  if (!file) return;
+  bool whole = Sys_FileWrite(file, bytes, kSetupBytes) == kSetupBytes;
+  whole = Sys_FileClose(file) && whole;
+  if (!whole || !Sys_FileRename(kSetupTempName, kSetupFileName)) Sys_FileRemove(kSetupTempName);
+}

@@ -2,6 +2,8 @@
 // every start and kept byte for byte in "tavrik.cfg" when the reader asks.
 #pragma once
 
+#include "platform/dialog.h"
+
 #include <cstdint>
 
 struct SetupRecord {
@@ -17,3 +19,27 @@ static_assert(sizeof(SetupRecord) == 24, "the configuration file holds the recor
 // The settings of this run: read from the file or defaulted, changed by the
 // dialog, then only read (display, composition, music).
 extern SetupRecord g_setup;
+
+// The configuration file, in the working folder: the six fields in the
+// order above, 4 bytes each, little-endian, nothing else.
+constexpr const char* kSetupFileName = "tavrik.cfg";
+// Written first and renamed over the configuration file.
+constexpr const char* kSetupTempName = "tavrik.cfg.tmp";
+
+// Music on, the first tune, the high-quality output, everything else off.
+void SetDefaultSetup();
+// Reads "tavrik.cfg" into g_setup; a missing or short file gives the
+// defaults, and a field outside its values gets its default.
+void LoadSetup();
+// Writes g_setup to "tavrik.cfg" whole, or leaves the old file as it was
+// when the new one cannot be written. Nothing is reported.
+void SaveSetup();
+
+// 1 when the dialog ended with OK, 0 with Cancel (the process then ends).
+extern int32_t g_runViewer;
+// 1 once Save Setup was pressed: the file is written after the dialog.
+extern int32_t g_saveSetup;
+
+// The setup dialog's resource and its procedure (run with Dialog_Run).
+extern const DialogResource DIALOG_1;
+intptr_t SetupDialogProc(Dialog* hDlg, uint32_t message, uintptr_t wParam, intptr_t lParam);
