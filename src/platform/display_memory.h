@@ -26,6 +26,7 @@ struct DisplayFakeSettings {
 struct DisplayFrame {
   std::vector<uint16_t> pixels;  // 640 x 480 words, as the back buffer held them
   uint32_t flags;                // the flip's flags
+  uint32_t clock;                // the system clock at the flip (SysMemory_Now)
 };
 
 // Back to a fresh device (settings above, nothing recorded, nothing open).
