@@ -41,8 +41,7 @@ Picture LoadScreenPicture(const char* name) {
 // Reads the clock until at least ms have passed since start: the steps wait
 // busily, as the original did, so that a step ends on time.
 void WaitUntil(uint32_t start, uint32_t ms) {
-  while (Sys_Milliseconds() - start < ms) {
-  }
+  while (Sys_Milliseconds() - start < ms) {}
 }
 
 }  // namespace

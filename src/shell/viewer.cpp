@@ -10,6 +10,7 @@
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
+#include "platform/window_service.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
 #include "resources/picture_cache.h"
@@ -18,7 +19,6 @@
 #include "shell/fatal.h"
 #include "shell/setup.h"
 #include "shell/transitions.h"
-#include "platform/window_service.h"
 
 ScreenRecord g_screen = {0, 0};
 Document* g_document = nullptr;
@@ -135,7 +135,8 @@ void RunFrame() {
     StepBack();
   }
 
-  if (InputState.buttons == MK_LBUTTON) ActOnPanel(HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY));
+  if (InputState.buttons == MK_LBUTTON)
+    ActOnPanel(HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY));
 
   InputState.key = 0;
 }

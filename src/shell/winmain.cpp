@@ -38,13 +38,11 @@ std::atomic<bool> g_viewerDone{false};
 bool g_firstPaintDone = false;
 
 void HideCursor() {
-  while (Window_ShowCursor(false) >= 0) {
-  }
+  while (Window_ShowCursor(false) >= 0) {}
 }
 
 void ShowCursor() {
-  while (Window_ShowCursor(true) < 0) {
-  }
+  while (Window_ShowCursor(true) < 0) {}
 }
 
 void CarryOutCursorRequest() {
@@ -141,6 +139,19 @@ void ViewerThread(void* /*parameter*/) {
 
 int32_t WinMain(const ReaderOptions& options) {
   DebugTrace("EXEC start");
+  // The state of a process that has just started (a test may run the reader
+  // more than once in one process).
+  g_threadStart = THREAD_NOT_REQUESTED;
+  g_viewerThread = nullptr;
+  g_viewerDone = false;
+  g_firstPaintDone = false;
+  g_hDC = nullptr;
+  g_quitRequested = 0;
+  g_cursorRequest = CURSOR_NONE;
+  InputState.mouseX = 0;
+  InputState.mouseY = 0;
+  InputState.buttons = 0;
+  InputState.key = 0;
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;
