@@ -43,8 +43,9 @@ test-tsan: build-tsan
 
 test: test-plain test-asan test-tsan
 
+# ARGS go to the reader, for example make run ARGS="--window --scale 2".
 run: build
-	@scripts/run-demo.sh $(BUILD)
+	@scripts/run-demo.sh $(BUILD) $(ARGS)
 
 # Benchmarks are run on demand, never as part of the suite.
 bench: build

@@ -16,6 +16,7 @@
 #include "platform/display.h"
 
 #include "platform/frame_geometry.h"
+#include "platform/screenshot_real.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/window_real.h"
 
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -350,6 +352,17 @@ int32_t Presenter::Work() {
 }
 
 void Presenter::OnEvent(const SDL_Event& e) {
+  // F12 keeps the frame on the screen as a picture; the reader's code sees
+  // the key as any other.
+  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12 && window_ &&
+      e.key.windowID == SDL_GetWindowID(window_) && haveFrame_) {
+    std::string name;
+    if (Screenshot_Save(showing_.data(), kFrameWidth, kFrameHeight, is565_, &name))
+      std::fprintf(stderr, "tavrik: the screen is saved as %s\n", name.c_str());
+    else
+      std::fprintf(stderr, "tavrik: the screen could not be saved\n");
+    return;
+  }
   if (e.type == SDL_RENDER_DEVICE_RESET && renderer_) {
     CreateTexture();
     MarkLost();

@@ -60,7 +60,7 @@ TEST_F(ReaderTest, AReadingSessionFromTheDialogToX) {
   ASSERT_TRUE(ReaderRun_PointOnCode(6, &setupX, &setupY));
   std::vector<uint8_t> menuText = Exported("ARTS/menu.TK2");
 
-  DialogMemory_PushKey(VK_RETURN);  // OK, with the defaults
+  DialogMemory_PushKey(VK_RETURN);   // OK, with the defaults
   WindowMemory_PushTimerTick(1638);  // the first message starts the viewer
   WaitForFrame(kFirstPage);
   WaitFrames(2);
@@ -133,8 +133,8 @@ TEST_F(ReaderTest, SaveSetupThenAChangeThenOkKeepsTheSettingsOfOk) {
   EXPECT_EQ(r.output, ReaderRun_NormalTraces());
   auto cfg = SysMemory_GetFile("tavrik.cfg");
   ASSERT_TRUE(cfg.has_value());
-  EXPECT_EQ(*cfg, (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0, 0,    0, 0, 0, 1, 0, 0, 0,
-                                        0x5A, 2, 0, 0, 0x6B, 0, 0, 0}))
+  EXPECT_EQ(*cfg, (std::vector<uint8_t>{0, 0, 0, 0, 1,    0, 0, 0, 0,    0, 0, 0,
+                                        1, 0, 0, 0, 0x5A, 2, 0, 0, 0x6B, 0, 0, 0}))
       << "cross-fade on and the third tune, as at OK";
   EXPECT_EQ(Count(BassFake_Calls(), "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)"), 1);
 }
@@ -161,9 +161,9 @@ TEST_F(ReaderTest, TheThirtyThirdOpenInARowIsAFatalError) {
   std::vector<ResPackEntry> documents;
   documents.push_back({"ARTS/menu.TK2", Bytes("<#SELC ART:ARTS/c1.TK2#>next<#ENDS#>\r\n")});
   for (int i = 1; i <= 33; i++)
-    documents.push_back({"ARTS/c" + std::to_string(i) + ".TK2",
-                         Bytes("<#SELC ART:ARTS/c" + std::to_string(i + 1) +
-                               ".TK2#>next<#ENDS#>\r\n")});
+    documents.push_back(
+        {"ARTS/c" + std::to_string(i) + ".TK2",
+         Bytes("<#SELC ART:ARTS/c" + std::to_string(i + 1) + ".TK2#>next<#ENDS#>\r\n")});
   UseMagazine(documents);
   DialogMemory_PushKey(VK_RETURN);
   WindowMemory_PushTimerTick(1638);
