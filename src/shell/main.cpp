@@ -11,6 +11,15 @@
 #include "resources/archive.h"
 #include "shell/winmain.h"
 
+// Memory that the desktop's own libraries keep to the end of the process
+// (the D-Bus connection of the screen saver and input methods, Xlib's
+// caches) is theirs: a sanitized build's leak check leaves it out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libxcb.so\n";
+}
+
 namespace {
 
 const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";

@@ -187,7 +187,8 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
     EXPECT_EQ(width, 640u);
     EXPECT_EQ(height, 480u);
   }
-  EXPECT_EQ(ReadFile(folder / "mag" / "tavrik-000.png"), ReadFile(folder / "mag" / "tavrik-001.png"))
+  EXPECT_EQ(ReadFile(folder / "mag" / "tavrik-000.png"),
+            ReadFile(folder / "mag" / "tavrik-001.png"))
       << "the same page, kept twice";
 
   std::vector<uint8_t> out = ReadFile(output);
