@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Opens the reader on the built-in demo issue.
+# Opens the reader on the built-in demo issue (build/demo): full-screen by
+# default; make run ARGS=--window for a window. Alt+Enter switches.
 set -euo pipefail
 build=${1:-build}
-if [[ ! -x $build/tavrik ]]; then
-  echo "The reader program itself is not built yet: this checkout has its subsystems"
-  echo "(archive, pictures, text, documents, sound, the authors' tools) but not the viewer."
-  echo "Run 'make test' to build and test what exists."
-  exit 0
+shift || true
+if [[ ! -x $build/tavrik || ! -f $build/demo/tavrik.rs ]]; then
+  echo "error: $build/tavrik or the demo issue is missing; run 'make build' first" >&2
+  exit 1
 fi
-exec "$build/tavrik"
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+  echo "There is no display to open the reader on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+  echo "On a machine without one, run it under a virtual X server, for example:" >&2
+  echo "  xvfb-run -s '-screen 0 640x480x24' $build/tavrik $build/demo" >&2
+  exit 1
+fi
+exec "$build/tavrik" "$@" "$build/demo"

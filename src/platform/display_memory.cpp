@@ -4,6 +4,7 @@
 // reader showed. Its settings make it refuse what a real display may refuse.
 #include "platform/display_memory.h"
 #include "platform/display.h"
+#include "platform/system_memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,6 +178,7 @@ bool Display_Unlock(DisplaySurface* surface) {
 }
 
 bool Display_Flip(DisplaySurface* primary, uint32_t flags) {
+  SysMemory_StopThreadIfEnded();
   std::lock_guard<std::mutex> g(State().lock);
   Call([&] { return "Flip(" + std::to_string(flags) + ")"; });
   DisplayDevice* d = State().device;
@@ -185,7 +187,12 @@ bool Display_Flip(DisplaySurface* primary, uint32_t flags) {
   // still locked, as a real device refuses it.
   if (primary->lost || d->back->lost || d->back->locked) return false;
   State().flips++;
-  if (State().settings.recordFrames) State().frames.push_back({Picture(d->back), flags});
+  if (State().settings.recordFrames) {
+    State().frames.push_back({Picture(d->back), flags, SysMemory_Now()});
+    int32_t keep = State().settings.keepFrames;
+    if (keep > 0 && State().frames.size() > size_t(keep))
+      State().frames.erase(State().frames.begin(), State().frames.end() - keep);
+  }
   // The buffers change roles: the back buffer now holds the frame shown before.
   std::swap(primary->pixels, d->back->pixels);
   return true;
@@ -245,6 +252,13 @@ std::vector<std::string> DisplayFake_Calls() {
 }
 
 const std::vector<DisplayFrame>& DisplayFake_Frames() { return State().frames; }
+
+bool DisplayFake_LastFrame(DisplayFrame* frame) {
+  std::lock_guard<std::mutex> g(State().lock);
+  if (State().frames.empty()) return false;
+  *frame = State().frames.back();
+  return true;
+}
 
 int32_t DisplayFake_FlipCount() {
   std::lock_guard<std::mutex> g(State().lock);

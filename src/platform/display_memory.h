@@ -21,11 +21,13 @@ struct DisplayFakeSettings {
   int32_t locksBeforeFailing = 0;  // this many have succeeded
   bool recordFrames = true;        // keep a copy of each flipped frame
   bool recordCalls = true;         // keep the call lines (a benchmark turns both off)
+  int32_t keepFrames = 0;          // keep only the newest this many frames; 0 keeps all
 };
 
 struct DisplayFrame {
   std::vector<uint16_t> pixels;  // 640 x 480 words, as the back buffer held them
   uint32_t flags;                // the flip's flags
+  uint32_t clock;                // the system clock at the flip (SysMemory_Now)
 };
 
 // Back to a fresh device (settings above, nothing recorded, nothing open).
@@ -40,5 +42,8 @@ std::vector<std::string> DisplayFake_Calls();
 // The frames shown, oldest first, and how many flips there were.
 const std::vector<DisplayFrame>& DisplayFake_Frames();
 int32_t DisplayFake_FlipCount();
+// A copy of the newest frame kept, for a thread other than the one that
+// flips (DisplayFake_Frames is for after the run); false when none is.
+bool DisplayFake_LastFrame(DisplayFrame* frame);
 // The mode set, 0 before one was.
 int32_t DisplayFake_BitsPerPixel();

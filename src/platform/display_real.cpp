@@ -16,6 +16,7 @@
 #include "platform/display.h"
 
 #include "platform/frame_geometry.h"
+#include "platform/screenshot_real.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/window_real.h"
 
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +90,13 @@ class Presenter : public SdlLoopWorker {
   bool redraw_ = false;  // the window was uncovered or resized
   bool wasFullscreen_ = false;
   std::atomic<bool>* lost_[2] = {nullptr, nullptr};  // the surfaces' lost flags
+  // TAVRIK_DISPLAY_STATS set: once a second, the flips and the frames shown
+  // go to standard error, for measuring the reader by hand.
+  bool stats_ = std::getenv("TAVRIK_DISPLAY_STATS") != nullptr;
+  Clock::time_point statsSince_ = Clock::now();
+  uint64_t statsFlips_ = 0;
+  int64_t statsShown_ = 0;
+  void CountStats(bool shown);
 
   bool Open(SDL_Window* window, bool is565);
   void Close();
@@ -166,28 +175,13 @@ bool DrawsWithTheProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
-// Whether the machine has a graphics card for GL to use. Without one, trying
-// GL would load a GL that draws with the processor, tens of megabytes that
-// stay loaded, only to give it up again.
-bool MayHaveGraphicsCard() {
-#if defined(__linux__)
-  std::error_code ec;
-  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return false;
-#else
-  return true;
-#endif
-}
-
 bool Presenter::CreateRenderer() {
   // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     return renderer_ != nullptr;
   }
-  if (MayHaveGraphicsCard()) {
+  if (SdlLoop_MayHaveGraphicsCard()) {
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ && DrawsWithTheProcessor(renderer_)) {
@@ -305,6 +299,24 @@ void Presenter::Draw() {
   SDL_RenderPresent(renderer_);
 }
 
+void Presenter::CountStats(bool shown) {
+  if (!stats_) return;
+  if (shown) statsShown_++;
+  auto now = Clock::now();
+  if (now - statsSince_ < std::chrono::seconds(1)) return;
+  uint64_t flips;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    flips = pendingSeq_;
+  }
+  double seconds = std::chrono::duration<double>(now - statsSince_).count();
+  std::fprintf(stderr, "display: %.0f flips a second, %.0f frames shown a second\n",
+               double(flips - statsFlips_) / seconds, double(statsShown_) / seconds);
+  statsSince_ = now;
+  statsFlips_ = flips;
+  statsShown_ = 0;
+}
+
 int32_t Presenter::Work() {
   // Leaving the full screen, by Alt+Enter or the desktop's doing, loses the
   // surfaces as a switch away from an exclusive display did.
@@ -314,6 +326,7 @@ int32_t Presenter::Work() {
     wasFullscreen_ = fullscreen;
   }
   uint64_t seq;
+  bool same = false;
   {
     std::lock_guard<std::mutex> g(lock_);
     stopped_ = false;
@@ -329,14 +342,21 @@ int32_t Presenter::Work() {
         auto us = std::chrono::duration_cast<std::chrono::microseconds>(nextTick_ - now).count();
         return int32_t(std::max<int64_t>(1, (us + 999) / 1000));
       }
-      std::memcpy(showing_.data(), pending_.data(), kFramePixels * 2);
+      // A page that did not change (the reader composes every frame, a
+      // page at rest too) is on the screen already: it is taken at its tick
+      // as any frame, without being converted and drawn again.
+      same = haveFrame_ && std::memcmp(showing_.data(), pending_.data(), kFramePixels * 2) == 0;
+      if (!same) {
+        std::memcpy(showing_.data(), pending_.data(), kFramePixels * 2);
+        uploaded_ = false;
+      }
       seq = pendingSeq_;
       haveFrame_ = true;
-      uploaded_ = false;
     }
   }
+  if (!same || redraw_) Draw();
   redraw_ = false;
-  Draw();
+  CountStats(seq != 0);
   if (seq) {
     auto now = Clock::now();
     auto period = std::chrono::microseconds(int64_t(periodUs_));
@@ -350,6 +370,17 @@ int32_t Presenter::Work() {
 }
 
 void Presenter::OnEvent(const SDL_Event& e) {
+  // F12 keeps the frame on the screen as a picture; the reader's code sees
+  // the key as any other.
+  if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12 && window_ &&
+      e.key.windowID == SDL_GetWindowID(window_) && haveFrame_) {
+    std::string name;
+    if (Screenshot_Save(showing_.data(), kFrameWidth, kFrameHeight, is565_, &name))
+      std::fprintf(stderr, "tavrik: the screen is saved as %s\n", name.c_str());
+    else
+      std::fprintf(stderr, "tavrik: the screen could not be saved\n");
+    return;
+  }
   if (e.type == SDL_RENDER_DEVICE_RESET && renderer_) {
     CreateTexture();
     MarkLost();

@@ -16,6 +16,12 @@
 // reason on standard error) when there is no display to use.
 bool SdlLoop_Start();
 
+// Whether the machine has a graphics card for GL to use. Without one, SDL
+// is told at its start never to draw a window through GL: a GL that draws
+// with the processor is tens of megabytes, threads of its own and many
+// times the work of writing the frame straight into the window.
+bool SdlLoop_MayHaveGraphicsCard();
+
 // The handler of one SDL window's events (keys, mouse, window events);
 // null removes it.
 using SdlEventHandler = std::function<void(const SDL_Event&)>;

@@ -107,6 +107,17 @@ bool Sys_MakeFolder(const char* name);
 bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
                    void* context);
 
+// --- Threads -------------------------------------------------------------------
+
+struct SysThread;  // a thread of the process
+
+// Starts fn(parameter) on a new thread at the normal priority; null when no
+// thread can be made.
+SysThread* Sys_CreateThread(void (*fn)(void* parameter), void* parameter);
+// Waits until the thread's function has returned, then releases the
+// thread; null is accepted.
+void Sys_JoinThread(SysThread* thread);
+
 // Ends the process at once with the given exit code, after flushing standard
 // output; nothing else is released. The memory backend throws SysProcessExit
 // instead, so that a test can watch a fatal end without forking.

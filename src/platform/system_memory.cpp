@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 // LeakSanitizer's hook, present only in sanitized builds.
@@ -14,9 +15,13 @@ extern "C" void __lsan_ignore_object(const void* p) __attribute__((weak));
 
 namespace {
 
+// Ends the calling thread when it is one of ours and the process has ended.
+void StopIfEnded();
+
 struct MemorySystem {
   std::mutex lock;
   uint32_t now = 0;
+  uint32_t clockStep = 1;  // milliseconds each read moves the clock on
   uint64_t slept = 0;
   std::vector<SysMessageBoxRecord> boxes;
   std::vector<std::string> addresses;
@@ -37,11 +42,15 @@ MemorySystem& State() {
 }  // namespace
 
 uint32_t Sys_Milliseconds() {
+  StopIfEnded();
   std::lock_guard<std::mutex> g(State().lock);
-  return State().now++;
+  uint32_t now = State().now;
+  State().now += State().clockStep;
+  return now;
 }
 
 void Sys_Sleep(uint32_t ms) {
+  StopIfEnded();
   std::lock_guard<std::mutex> g(State().lock);
   State().now += ms;
   State().slept += ms;
@@ -90,14 +99,99 @@ bool Sys_OpenAddress(const char* address) {
   return State().openAddressOk;
 }
 
+// A thread made here: its function runs inside a catch of the process's
+// end, which then ends the thread and is noted for the others.
+struct SysThread {
+  std::thread thread;
+  bool joined = false;
+};
+
+namespace {
+
+struct ProcessEnd {
+  std::mutex lock;
+  bool ended = false;
+  int code = 0;
+  std::vector<SysThread*> threads;  // made and not yet joined
+};
+
+ProcessEnd& End() {
+  static ProcessEnd* e = new ProcessEnd;  // never destroyed: used up to exit
+  return *e;
+}
+
+thread_local bool t_madeHere = false;
+
+// A thread made here calling in after the process ended stops there, as
+// every thread stops at a real exit.
+void StopIfEnded() {
+  if (!t_madeHere) return;
+  int code;
+  if (SysMemory_ProcessEnded(&code)) throw SysProcessExit{code};
+}
+
+}  // namespace
+
+SysThread* Sys_CreateThread(void (*fn)(void*), void* parameter) {
+  auto* t = new SysThread;
+  t->thread = std::thread([fn, parameter] {
+    t_madeHere = true;
+    try {
+      fn(parameter);
+    } catch (const SysProcessExit&) {
+      // The process ended on this thread (or after another ended it); the
+      // end is noted, and this thread is done.
+    }
+  });
+  std::lock_guard<std::mutex> g(End().lock);
+  End().threads.push_back(t);
+  return t;
+}
+
+void Sys_JoinThread(SysThread* thread) {
+  if (!thread) return;
+  thread->thread.join();
+  std::lock_guard<std::mutex> g(End().lock);
+  std::erase(End().threads, thread);
+  delete thread;
+}
+
+void SysMemory_StopThreadIfEnded() { StopIfEnded(); }
+
+bool SysMemory_ProcessEnded(int* code) {
+  std::lock_guard<std::mutex> g(End().lock);
+  if (End().ended && code) *code = End().code;
+  return End().ended;
+}
+
+void SysMemory_JoinThreads() {
+  std::vector<SysThread*> threads;
+  {
+    std::lock_guard<std::mutex> g(End().lock);
+    threads.swap(End().threads);
+  }
+  for (SysThread* t : threads) {
+    t->thread.join();
+    delete t;
+  }
+}
+
 void Sys_ExitProcess(int code) {
   std::fflush(stdout);
+  {
+    std::lock_guard<std::mutex> g(End().lock);
+    if (!End().ended) {
+      End().ended = true;
+      End().code = code;
+    }
+  }
   throw SysProcessExit{code};
 }
 
 void SysMemory_Reset() {
   std::lock_guard<std::mutex> g(State().lock);
   State().now = 0;
+  State().clockStep = 1;
   State().slept = 0;
   State().boxes.clear();
   State().addresses.clear();
@@ -114,6 +208,11 @@ void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail) {
 void SysMemory_SetMessageBoxHook(std::function<void()> hook) {
   std::lock_guard<std::mutex> g(State().lock);
   State().boxHook = std::move(hook);
+}
+
+void SysMemory_SetClockStep(uint32_t ms) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().clockStep = ms;
 }
 
 uint32_t SysMemory_Now() {
@@ -157,6 +256,10 @@ size_t SysMemory_LiveBlocks() {
 }
 
 SysExitOutcome SysMemory_CatchExit(const std::function<void()>& fn, bool freeBlocks) {
+  {
+    std::lock_guard<std::mutex> g(End().lock);
+    End().ended = false;
+  }
   uint64_t first;
   {
     std::lock_guard<std::mutex> g(State().lock);

@@ -24,6 +24,9 @@ struct SysMessageBoxRecord {
 void SysMemory_Reset();
 
 uint32_t SysMemory_Now();  // the clock, without moving it
+// How far every read of the clock moves it on: 1 ms unless changed (back to
+// 1 on a reset). A large step stands for a machine too slow to keep pace.
+void SysMemory_SetClockStep(uint32_t ms);
 void SysMemory_SetNow(uint32_t ms);
 uint64_t SysMemory_TotalSlept();  // milliseconds slept since the reset
 
@@ -74,6 +77,23 @@ void SysMemory_LeaveFolder();
 // as a full disk does to a buffered stream. SIZE_MAX (the default) for no
 // limit.
 void SysMemory_SetDiskFree(size_t bytes);
+
+// --- Threads ----------------------------------------------------------------
+// A thread of Sys_CreateThread that ends the process (Sys_ExitProcess, as a
+// fatal error does) ends there; from then on the process counts as ended:
+// the window service's message loop on the main thread ends it too, and
+// threads still running stop at their next call of the clock, a sleep or a
+// display flip, as a real exit stops every thread. SysMemory_CatchExit
+// starts each run with the process not ended.
+
+// True once the process ended, with the exit code.
+bool SysMemory_ProcessEnded(int* code);
+// Ends the calling thread (throws SysProcessExit) when it was made by
+// Sys_CreateThread and the process has ended; for the memory backends'
+// calls that a running thread makes often.
+void SysMemory_StopThreadIfEnded();
+// Waits for every thread made and not yet joined, after a run.
+void SysMemory_JoinThreads();
 
 struct SysExitOutcome {
   bool exited = false;  // fn ended the process

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -46,6 +47,22 @@ bool Sys_OpenAddress(const char* address) {
   // back full-screen when the reader returns to it.
   Platform_GiveWayToDesktop();
   return true;
+}
+
+struct SysThread {
+  std::thread thread;
+};
+
+SysThread* Sys_CreateThread(void (*fn)(void*), void* parameter) {
+  try {
+    return new SysThread{std::thread(fn, parameter)};
+  } catch (const std::system_error&) { return nullptr; }
+}
+
+void Sys_JoinThread(SysThread* thread) {
+  if (!thread) return;
+  if (thread->thread.joinable()) thread->thread.join();
+  delete thread;
 }
 
 void Sys_ExitProcess(int code) {

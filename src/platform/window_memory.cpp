@@ -1,6 +1,7 @@
 // The scripted window service: the backend half of window_core.h, with
 // input from a script instead of a desktop.
 #include "platform/window_memory.h"
+#include "platform/system_memory.h"
 #include "platform/window_core.h"
 #include "platform/window_service.h"
 
@@ -112,7 +113,15 @@ void WindowNative_LoopStopped() {}
 
 // Hands out at most one script item, then returns so that the core looks at
 // its queues again; a wait that has not ended returns after a millisecond.
+// The process ended on another thread (a fatal error on the viewer's):
+// the loop ends it here too, as a real exit ends the main thread.
+static void EndIfProcessEnded() {
+  int code;
+  if (SysMemory_ProcessEnded(&code)) throw SysProcessExit{code};
+}
+
 void WindowNative_Wait(int32_t) {
+  EndIfProcessEnded();
   MemoryWindows& m = Mem();
   std::unique_lock<std::mutex> g(m.lock);
   if (m.woken) {
@@ -120,8 +129,19 @@ void WindowNative_Wait(int32_t) {
     return;
   }
   if (m.script.empty()) {
-    auto stall = std::chrono::milliseconds(m.stallMs);
-    if (!m.wake.wait_for(g, stall, [&] { return m.woken || !m.script.empty(); })) Stall(g);
+    // In short slices, so that the end of the process on another thread is
+    // seen at once.
+    auto deadline = Clock::now() + std::chrono::milliseconds(m.stallMs);
+    while (!m.wake.wait_for(g, std::chrono::milliseconds(5),
+                            [&] { return m.woken || !m.script.empty(); })) {
+      g.unlock();
+      EndIfProcessEnded();
+      g.lock();
+      if (Clock::now() >= deadline) {
+        Stall(g);
+        break;
+      }
+    }
     m.woken = false;
     return;
   }

@@ -1,0 +1,101 @@
+// The program: the command line, the magazine's folder, then the reader.
+//
+//   tavrik [--window] [--scale N] [FOLDER]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/system.h"
+#include "resources/archive.h"
+#include "shell/winmain.h"
+
+// Memory that the desktop's own libraries keep to the end of the process
+// (the D-Bus connection of the screen saver and input methods, Xlib's
+// caches) is theirs: a sanitized build's leak check leaves it out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libxcb.so\n";
+}
+
+namespace {
+
+const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";
+
+const char kUsage[] =
+    "usage: tavrik [--window] [--scale N] [FOLDER]\n"
+    "Opens the magazine in FOLDER (the current folder when none is given): its\n"
+    "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
+    "\n"
+    "  --window     a window of 640 x 480 times the scale instead of the full screen\n"
+    "               (Alt+Enter switches between the two while reading)\n"
+    "  --scale N    the window's size: 640 x 480 times N (1 to 8); without it the\n"
+    "               largest that fits the desktop\n"
+    "  --help       this text\n"
+    "  --version    the program's version\n"
+    "\n"
+    "While reading: the arrow keys scroll, Esc or the right button goes back, S\n"
+    "saves the page as art-N.txt, X quits; F1 to F3 choose a tune, F9 stops it;\n"
+    "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
+    "stops the CD; F12 saves the screen as tavrik-NNN.png.\n";
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ReaderOptions options;
+  std::string folder;
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::fputs(kVersion, stdout);
+      return 0;
+    }
+    if (a == "--window") {
+      options.fullscreen = false;
+    } else if (a == "--scale") {
+      if (i + 1 >= argc) return Usage("--scale needs a number");
+      char* end = nullptr;
+      long n = std::strtol(argv[++i], &end, 10);
+      if (!*argv[i] || *end || n < 1 || n > 8) return Usage("--scale takes a number from 1 to 8");
+      options.scale = int32_t(n);
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage(("unknown option " + a).c_str());
+    } else if (folder.empty()) {
+      folder = a;
+    } else {
+      return Usage("one magazine folder at most");
+    }
+  }
+
+  // The reader finds its archive, tunes and setup in the working folder.
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "tavrik: cannot open the folder %s: %s\n", folder.c_str(),
+                   ec.message().c_str());
+      return 2;
+    }
+  }
+  if (!Sys_FileExists(kResArchiveName)) {
+    std::error_code ec;
+    std::string where = std::filesystem::current_path(ec).string();
+    std::fprintf(stderr,
+                 "tavrik: there is no magazine in %s: %s is missing.\n"
+                 "Give the folder that holds the magazine, for example: tavrik build/demo\n",
+                 where.c_str(), kResArchiveName);
+    return 2;
+  }
+  return WinMain(options);
+}

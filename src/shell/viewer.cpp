@@ -1,0 +1,216 @@
+// The viewer loop: start, one pass per frame, navigation and teardown.
+#include "shell/viewer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "document/document.h"
+#include "document/document_compose.h"
+#include "document/document_links.h"
+#include "fonts/bitmap_font.h"
+#include "fonts/page_canvas.h"
+#include "platform/window_service.h"
+#include "resources/archive.h"
+#include "resources/gif.h"
+#include "resources/picture_cache.h"
+#include "resources/picture_load.h"
+#include "shell/display.h"
+#include "shell/fatal.h"
+#include "shell/setup.h"
+#include "shell/transitions.h"
+
+ScreenRecord g_screen = {0, 0};
+Document* g_document = nullptr;
+HistoryEntry g_history[kHistorySize];
+int32_t g_historyTop = -1;
+SharedWord g_quitRequested;
+SharedWord g_cursorRequest;
+
+namespace {
+
+constexpr int32_t kFrameBlockSize = 620800;
+constexpr const char* kMenuDocument = "ARTS/menu.TK2";
+constexpr const char* kSetupDocument = "ARTS/cfgmnu.txt";
+
+// The FrameBuffer's block; its pixels start 1 to 8 bytes into it, 8-byte
+// aligned. The block's start is what goes back to the heap.
+uint8_t* g_frameBlock = nullptr;
+
+// Set by panel code 7: the back step runs in the next frame.
+bool g_backPending = false;
+
+Document* NewDocument() {
+  auto* doc = new (std::nothrow) Document;
+  if (!doc) FatalError("Alloc error !");
+  return doc;
+}
+
+void DeleteDocument(Document* doc) {
+  Document_Destroy(doc);
+  delete doc;
+}
+
+// The canvas as it was on the screen, for the cross-fade into the document
+// that the next frame composes.
+void KeepPageForFade() {
+  if (g_setup.crossFade != 1) return;
+  g_pageChanged = 1;
+  std::memcpy(g_previousPage, g_pageCanvas.pixels, kFrameBytes);
+}
+
+void PushAndOpen(const char* name) {
+  g_historyTop++;
+  if (g_historyTop > kHistorySize - 1) FatalError("Menu Recursion Error !");
+  HistoryEntry& entry = g_history[g_historyTop];
+  std::memcpy(entry.name, g_document->name, sizeof entry.name);
+  entry.topRow = Document_GetTopRow(g_document);
+
+  // A name the document cannot hold (a link may carry up to 511 bytes) is
+  // cut at 255 bytes, as the document's own copy of it is.
+  char wanted[kDocumentNameSize];
+  std::strncpy(wanted, name, sizeof wanted - 1);
+  wanted[sizeof wanted - 1] = 0;
+  DeleteDocument(g_document);
+  g_document = nullptr;
+  g_document = Document_Parse(NewDocument(), wanted);
+  KeepPageForFade();
+}
+
+void StepBack() {
+  if (g_historyTop == -1) return;
+  DeleteDocument(g_document);
+  g_document = nullptr;
+  const HistoryEntry& entry = g_history[g_historyTop];
+  g_document = Document_Parse(NewDocument(), entry.name);
+  Document_SetTopRow(g_document, entry.topRow);  // as stored, unchecked
+  KeepPageForFade();
+  g_historyTop--;
+}
+
+void ActOnPanel(uint32_t code) {
+  switch (code) {
+    case 1: Document_LineUp(g_document); break;
+    case 2: Document_PageUp(g_document, kTextHeight); break;
+    case 3: Document_LineDown(g_document, kTextHeight); break;
+    case 4: Document_PageDown(g_document, kTextHeight); break;
+    case 5: g_quitRequested = 1; break;
+    case 6:
+      if (std::strcmp(g_document->name, kSetupDocument) != 0) {
+        std::memset(g_pendingDocument, 0, sizeof g_pendingDocument);
+        std::strcpy(g_pendingDocument, kSetupDocument);
+        PushAndOpen(g_pendingDocument);
+      }
+      break;
+    case 7: g_backPending = true; break;
+    default: break;
+  }
+}
+
+void RunFrame() {
+  Document_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
+
+  if (Window_GetAsyncKeyState(Window_KeyOfCharacter('s')) != 0) Document_ExportText(g_document);
+
+  if (InputState.buttons == MK_LBUTTON && InputState.mouseY > 460)
+    Document_LineDown(g_document, kTextHeight);
+  if (InputState.buttons == MK_LBUTTON && InputState.mouseY < 20) Document_LineUp(g_document);
+
+  switch (InputState.key) {
+    case 40: Document_LineDown(g_document, kTextHeight); break;
+    case 38: Document_LineUp(g_document); break;
+    case 39: Document_PageDown(g_document, kTextHeight); break;
+    case 37: Document_PageUp(g_document, kTextHeight); break;
+    default: break;
+  }
+
+  if (g_openPending) {
+    g_openPending = 0;
+    PushAndOpen(g_pendingDocument);
+  }
+
+  if (InputState.key == 27 || InputState.buttons == MK_RBUTTON || g_backPending) {
+    g_backPending = false;
+    InputState.buttons = 0;
+    StepBack();
+  }
+
+  if (InputState.buttons == MK_LBUTTON)
+    ActOnPanel(HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY));
+
+  InputState.key = 0;
+}
+
+void LoadViewerResources() {
+  LoadPNG("DATA/panel.png", &g_panel);
+  LoadPNG("DATA/flow.png", &g_flow);
+  g_bitmapFont = new (std::nothrow) BitmapFont;
+  if (g_bitmapFont) BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
+  LoadGIF("DATA/pmap.gif", &g_hitMap, nullptr);
+  char name[32];
+  for (int32_t k = 0; k < 7; k++) {
+    std::snprintf(name, sizeof name, "DATA/but_%d.dat", k + 1);
+    int32_t length = 0;
+    g_buttonImages[k].data = LoadBinary(name, &length);
+    g_buttonImages[k].length = length;
+  }
+  CreatePageCanvas();
+}
+
+void ReleaseViewerResources() {
+  if (g_bitmapFont) {
+    BitmapFont_Free(g_bitmapFont);
+    delete g_bitmapFont;
+    g_bitmapFont = nullptr;
+  }
+  if (g_document) {
+    DeleteDocument(g_document);
+    g_document = nullptr;
+  }
+  FreeMemory(g_frameBlock);
+  g_frameBlock = nullptr;
+  FrameBuffer = {0, 0, nullptr};
+  FreeMemory(g_panel.pixels);
+  FreeMemory(g_hitMap.pixels);
+  FreeMemory(g_flow.pixels);
+  g_panel = {};
+  g_hitMap = {};
+  g_flow = {};
+  ReleasePageCanvas();
+  if (g_setup.crossFade == 1) {
+    FreeMemory(g_previousPage);
+    g_previousPage = nullptr;
+  }
+  for (int32_t k = 0; k < 7; k++) {
+    FreeMemory(g_buttonImages[k].data);
+    g_buttonImages[k] = {nullptr, 0};
+  }
+  FreePictureCache();
+}
+
+}  // namespace
+
+void ViewerMain() {
+  g_screen = {640, 480};
+  g_frameBlock = static_cast<uint8_t*>(AllocOrDie(kFrameBlockSize));
+  auto aligned = (reinterpret_cast<uintptr_t>(g_frameBlock) + 8) & ~uintptr_t(7);
+  FrameBuffer = {g_screen.width, g_screen.height, reinterpret_cast<uint16_t*>(aligned)};
+  if (g_setup.crossFade == 1) g_previousPage = static_cast<uint16_t*>(AllocOrDie(kFrameBytes));
+
+  g_cursorRequest = CURSOR_HIDE;
+  ShowCover();
+  g_cursorRequest = CURSOR_SHOW;
+
+  LoadViewerResources();
+  g_document = Document_Parse(NewDocument(), kMenuDocument);
+  g_historyTop = -1;
+  g_backPending = false;
+
+  while (!g_quitRequested) RunFrame();
+
+  g_cursorRequest = CURSOR_HIDE;
+  ShowClosing();
+  g_cursorRequest = CURSOR_SHOW;
+  ReleaseViewerResources();
+  std::fflush(stdout);
+}

@@ -1,0 +1,207 @@
+// Start-up, the window procedure and shut-down. The main thread owns the
+// window: it runs the setup dialog, opens the display and the sound, then
+// the message loop, in which mouse and key messages become InputState and
+// the function keys drive the music and the CD at once. The viewer runs on
+// a thread of its own, started by the first message after start-up.
+#include "shell/winmain.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/dialog.h"
+#include "platform/system.h"
+#include "shell/display.h"
+#include "shell/fatal.h"
+#include "shell/input.h"
+#include "shell/setup.h"
+#include "shell/viewer.h"
+#include "shell/window.h"
+#include "sound/cdaudio.h"
+#include "sound/music.h"
+
+void* g_hDC = nullptr;
+
+namespace {
+
+// The one-second timer set on the window's creation: it guarantees a
+// message soon after start-up, which starts the viewer thread.
+constexpr uint32_t kTimerId = 1638;
+constexpr uint32_t kTimerPeriodMs = 1000;
+
+enum ThreadStart : uint32_t { THREAD_NOT_REQUESTED, THREAD_REQUESTED, THREAD_STARTED };
+// Moves from not requested to requested at the end of start-up and to
+// started by the window procedure; never back. Main thread only.
+ThreadStart g_threadStart = THREAD_NOT_REQUESTED;
+SysThread* g_viewerThread = nullptr;
+// The viewer has returned and asks for the close itself.
+std::atomic<bool> g_viewerDone{false};
+bool g_firstPaintDone = false;
+
+void HideCursor() {
+  while (Window_ShowCursor(false) >= 0) {}
+}
+
+void ShowCursor() {
+  while (Window_ShowCursor(true) < 0) {}
+}
+
+void CarryOutCursorRequest() {
+  uint32_t request = g_cursorRequest;
+  if (request == CURSOR_SHOW)
+    ShowCursor();
+  else if (request == CURSOR_HIDE)
+    HideCursor();
+  g_cursorRequest = CURSOR_NONE;
+}
+
+bool KeyIsDownOrWasPressed(int32_t ch) {
+  int32_t key = Window_KeyOfCharacter(ch);
+  return key >= 0 && Window_GetAsyncKeyState(key) != 0;
+}
+
+void FunctionKey(uintptr_t key) {
+  switch (key) {
+    case VK_F1: MSX_SelectTune(0); break;
+    case VK_F2: MSX_SelectTune(1); break;
+    case VK_F3: MSX_SelectTune(2); break;
+    case VK_F9: MSX_StopTune(); break;
+    case VK_F5: CD_ToggleTray(); break;
+    case VK_F6: CD_Forward(); break;
+    case VK_F7: CD_Backward(); break;
+    case VK_F8:
+      CD_Stop();
+      MSX_RestartTune();
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (g_threadStart == THREAD_REQUESTED) {
+    g_viewerThread = Sys_CreateThread(ViewerThread, nullptr);
+    g_threadStart = THREAD_STARTED;
+  }
+
+  switch (message) {
+    case WM_CREATE: Window_SetTimer(window, kTimerId, kTimerPeriodMs); break;
+    case WM_DESTROY: Window_PostQuitMessage(0); break;
+    case WM_PAINT:
+      if (!g_firstPaintDone) {
+        g_firstPaintDone = true;
+        Sys_Sleep(500);
+        g_hDC = Window_GetDC(window);
+        if (!g_hDC) FatalError("HDC == NULL");
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      InputState.mouseX = uint32_t(lParam) & 0xFFFF;
+      InputState.mouseY = (uint32_t(lParam) >> 16) & 0xFFFF;
+      InputState.buttons = uint32_t(wParam);
+      CarryOutCursorRequest();
+      break;
+    case WM_KEYDOWN:
+      InputState.key = uint32_t(wParam);
+      // X quits: its own key-down finds it down, and so does any key
+      // pressed while it is held.
+      if (KeyIsDownOrWasPressed('x') || KeyIsDownOrWasPressed('X')) g_quitRequested = 1;
+      FunctionKey(wParam);
+      break;
+    case WM_CLOSE:
+      // DIVERGES(system-close-ends-viewer): the original destroyed the
+      // window on any close, so a close by the system (the close box,
+      // Alt+F4, a signal) while the viewer drew left it running into a
+      // display and a sound library being released; the viewer is asked
+      // to quit instead, ends through its closing sequence, and sends the
+      // close that destroys the window itself.
+      if (g_threadStart == THREAD_STARTED && !g_viewerDone) {
+        g_quitRequested = 1;
+        return 0;
+      }
+      break;
+    default: break;
+  }
+  return Window_DefaultProc(window, message, wParam, lParam);
+}
+
+void ViewerThread(void* /*parameter*/) {
+  DebugTrace("Thread BEGIN");
+  ViewerMain();
+  DebugTrace("Thread END");
+  g_viewerDone = true;
+  Window_SendMessage(g_hWnd, WM_CLOSE, 0, 0);
+}
+
+int32_t WinMain(const ReaderOptions& options) {
+  DebugTrace("EXEC start");
+  // The state of a process that has just started (a test may run the reader
+  // more than once in one process).
+  g_threadStart = THREAD_NOT_REQUESTED;
+  g_viewerThread = nullptr;
+  g_viewerDone = false;
+  g_firstPaintDone = false;
+  g_hDC = nullptr;
+  g_quitRequested = 0;
+  g_cursorRequest = CURSOR_NONE;
+  InputState.mouseX = 0;
+  InputState.mouseY = 0;
+  InputState.buttons = 0;
+  InputState.key = 0;
+  WindowOptions windowOptions;
+  windowOptions.fullscreen = options.fullscreen;
+  windowOptions.scale = options.scale;
+  g_hWnd = Window_Create("Tavrik", "Tavrik", WindowProc, windowOptions);
+  if (!g_hWnd) Sys_ExitProcess(0);
+
+  LoadSetup();
+  Dialog_Run(&DIALOG_1, g_hWnd, SetupDialogProc);
+  if (g_saveSetup == 1) SaveSetup();
+  if (g_runViewer == 0) Sys_ExitProcess(1);
+
+  Window_Show(g_hWnd);
+  Window_Update(g_hWnd);
+  Window_SetFocus(g_hWnd);
+  HideCursor();
+
+  DebugTrace("EnterCriticalSection");
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_displayLock);
+    Sys_Sleep(1000);
+    OpenDisplay(g_hWnd);
+    // The tune index: startTune minus 600, in 64 bits so that no stored
+    // value can overflow it (LoadSetup keeps the field within 600 to 602).
+    if (g_setup.musicOn == 1)
+      MSX_StartBassPlayer(int32_t(int64_t(g_setup.startTune) - 600), g_setup.soundQuality);
+    CD_Init();
+  }
+  DebugTrace("LeaveCriticalSection");
+
+  // Forget presses of X and S made before now (in the setup dialog): they
+  // must neither quit nor export.
+  for (int32_t ch : {'x', 'X', 's', 'S'}) KeyIsDownOrWasPressed(ch);
+  g_threadStart = THREAD_REQUESTED;
+
+  WindowMessage msg;
+  while (Window_GetMessage(&msg)) Window_DispatchMessage(&msg);
+
+  if (g_viewerThread) {
+    Sys_JoinThread(g_viewerThread);
+    g_viewerThread = nullptr;
+  }
+  DebugTrace("TerminateThread");
+  MSX_ShutBassPlayer();
+  CD_Shut();
+  DebugTrace("MSX_ShutBassPlayer");
+  CloseDirectDraw();
+  DebugTrace("CloseDirectDraw");
+  Window_KillTimer(g_hWnd, kTimerId);
+  Window_ReleaseDC(g_hWnd, g_hDC);
+  g_hDC = nullptr;
+  DebugTrace("EXECUTION END.");
+  return 0;
+}

@@ -1,0 +1,32 @@
+// The process itself: the entry that starts the system and shuts it down,
+// the window procedure that turns messages into the viewer's input and runs
+// the function keys, and the viewer thread's routine.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window_service.h"
+
+// How the reader was asked to show itself on the command line.
+struct ReaderOptions {
+  bool fullscreen = true;  // false: a window (--window)
+  int32_t scale = 0;       // the window's size in 640 x 480 steps; 0 the largest that fits
+};
+
+// Runs the reader in the working folder (the magazine's): the window, the
+// setup dialog, the display, music and CD, the viewer thread, the message
+// loop, and the shut-down in its order. Gives 0 after a normal run; ends the
+// process itself with 1 when the setup dialog is cancelled and with 0 when
+// no window can be made (or on a fatal error).
+int32_t WinMain(const ReaderOptions& options);
+
+// The window's procedure: every message of the reader's window.
+intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The viewer thread: the viewer from the cover to its release, then the
+// close request that ends the message loop.
+void ViewerThread(void* parameter);
+
+// The window's drawing context, taken on the first paint; the viewer only
+// needs it to exist.
+extern void* g_hDC;

@@ -1,0 +1,129 @@
+#include "reader/reader_run.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "document/document.h"
+#include "document/document_compose.h"
+#include "document/document_links.h"
+#include "platform/dialog_memory.h"
+#include "platform/display_memory.h"
+#include "platform/system_memory.h"
+#include "platform/window_memory.h"
+#include "platform/window_service.h"
+#include "resources/gif.h"
+#include "shell/fatal.h"
+#include "shell/input.h"
+#include "shell/setup.h"
+#include "shell/winmain.h"
+#include "support/panel_art.h"
+#include "support/png_build.h"
+#include "support/sound_state.h"
+
+std::string ReaderRun_Traces(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string("\n DEBUG: ") + l + " ";
+  return s;
+}
+
+std::string ReaderRun_NormalTraces() {
+  return ReaderRun_Traces({"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx",
+                           "g_pDD->SetCooperativeLevel", "g_pDD->SetDisplayMode(15)",
+                           "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
+                           "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
+                           "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."});
+}
+
+void ReaderRunTest::SetUp() {
+  SoundState_Reset();
+  DisplayFake_Reset();
+  // The loop composes as fast as it can here: keep a few frames only.
+  DisplayFake_Settings().keepFrames = 4;
+  DisplayFake_Settings().recordCalls = true;
+  WindowMemory_Reset();
+  WindowMemory_SetStallTimeout(120000);  // a sanitized build is slow
+  DialogMemory_Reset();
+  g_setup = {};
+  g_runViewer = 0;
+  g_saveSetup = 0;
+  g_exportCounter = 0;
+  g_openPending = 0;
+  g_pageChanged = 0;
+  g_previousPage = nullptr;
+  liveBlocks_ = SysMemory_LiveBlocks();
+}
+
+void ReaderRunTest::TearDown() { SysMemory_JoinThreads(); }
+
+void ReaderRunTest::UseDemoIssue() {
+  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"}) {
+    std::ifstream in(std::string(TAVRIK_DEMO_DIR) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    dir_.WriteFile(name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  }
+}
+
+void ReaderRunTest::UseMagazine(const std::vector<ResPackEntry>& documents) {
+  std::vector<ResPackEntry> entries = PanelArt_Entries(documents);
+  // The cover and closing pictures: a grey screen and a blue one.
+  std::vector<uint8_t> grey(640 * 480 * 3, 128), blue(640 * 480 * 3, 0);
+  for (size_t i = 2; i < blue.size(); i += 3) blue[i] = 200;
+  entries.push_back({"DATA/coverek.png", Png_FromRgb(640, 480, grey, {PNG_COLOR_TYPE_RGB, 8})});
+  entries.push_back({"DATA/!tavrik2.png", Png_FromRgb(640, 480, blue, {PNG_COLOR_TYPE_RGB, 8})});
+  dir_.WriteArchive(entries);
+}
+
+void ReaderRunTest::WaitFrames(int32_t count) {
+  auto target = std::make_shared<int32_t>(-1);
+  WindowMemory_PushAction([target, count] { *target = DisplayFake_FlipCount() + count; });
+  WindowMemory_PushWaitUntil([target] { return DisplayFake_FlipCount() >= *target; });
+}
+
+void ReaderRunTest::WaitForFrame(int32_t total) {
+  WindowMemory_PushWaitUntil([total] { return DisplayFake_FlipCount() >= total; });
+}
+
+void ReaderRunTest::Snapshot(const std::string& name) {
+  WindowMemory_PushAction([this, name] {
+    DisplayFrame frame;
+    if (DisplayFake_LastFrame(&frame)) snapshots_[name] = frame.pixels;
+  });
+}
+
+void ReaderRunTest::Click(int32_t x, int32_t y) {
+  WindowMemory_PushMouseMove(x, y);
+  WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(x, y));
+  WaitFrames(3);
+  WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(x, y));
+  WaitFrames(3);
+}
+
+ReaderOutcome ReaderRunTest::Run() {
+  ReaderOutcome outcome;
+  testing::internal::CaptureStdout();
+  SysExitOutcome exit = SysMemory_CatchExit([&] { outcome.code = WinMain(ReaderOptions{}); });
+  SysMemory_JoinThreads();
+  outcome.output = testing::internal::GetCapturedStdout();
+  outcome.exited = exit.exited;
+  if (exit.exited) outcome.code = exit.code;
+  EXPECT_FALSE(WindowMemory_Stalled()) << "the script stalled";
+  return outcome;
+}
+
+bool ReaderRun_PointOnCode(int32_t code, int32_t* x, int32_t* y) {
+  GifImage map{};
+  auto fatal = SysMemory_CatchExit([&] { LoadGIF("DATA/pmap.gif", &map, nullptr); });
+  if (fatal.exited) return false;
+  bool found = false;
+  for (int32_t i = 0; i < map.width * map.height && !found; i++)
+    if (map.pixels[i] == code) {
+      *x = i % map.width;
+      *y = i / map.width;
+      found = true;
+    }
+  FreeMemory(map.pixels);
+  return found;
+}

@@ -1,0 +1,58 @@
+// The whole reader, run headless: WinMain over the memory backends (window,
+// dialog, display, sound, files, clock), driven by scripted input, with what
+// a test looks at afterwards: standard output, the exit, the frames kept at
+// chosen moments, the files written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "resources/archive_pack.h"
+#include "support/scratch_dir.h"
+
+struct ReaderOutcome {
+  bool exited = false;  // the process ended (Cancel, a fatal error, no window)
+  int32_t code = 0;     // WinMain's result, or the exit code
+  std::string output;   // standard output: the trace and error lines
+};
+
+// The trace lines, as standard output holds them.
+std::string ReaderRun_Traces(std::initializer_list<const char*> lines);
+// The trace lines of a whole normal run, in their order.
+std::string ReaderRun_NormalTraces();
+
+class ReaderRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The demo issue as this build made it: tavrik.rs and the three tunes.
+  void UseDemoIssue();
+  // A magazine of the tests' synthetic panel with these documents.
+  void UseMagazine(const std::vector<ResPackEntry>& documents);
+
+  // Waits in the script until the display has shown count frames more than
+  // when the script reaches this step.
+  void WaitFrames(int32_t count);
+  // Waits until the display has shown total frames in all.
+  void WaitForFrame(int32_t total);
+  // Keeps the newest frame under name when the script reaches this step.
+  void Snapshot(const std::string& name);
+  // A left click held for a few frames, as a hand holds it.
+  void Click(int32_t x, int32_t y);
+
+  // Runs WinMain to its end or the process's.
+  ReaderOutcome Run();
+
+  ScratchDir dir_;
+  std::map<std::string, std::vector<uint16_t>> snapshots_;
+  size_t liveBlocks_ = 0;
+};
+
+// A pixel of the hit map with the code, from the magazine's "DATA/pmap.gif".
+bool ReaderRun_PointOnCode(int32_t code, int32_t* x, int32_t* y);

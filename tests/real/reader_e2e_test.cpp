@@ -1,0 +1,221 @@
+// The real program on the demo issue under a private Xvfb, as a reader uses
+// it: the dialog answered by keyboard, the cover, a click on a link, the
+// screen's pixels, S writing art-0.txt, X quitting with exit code 0, the
+// standard output holding exactly the trace, and the music written through
+// SDL's disk audio driver not silent.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "document/document.h"
+#include "real/support/xserver.h"
+#include "resources/archive.h"
+#include "resources/picture_load.h"
+#include "shell/fatal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program, started in its own process with standard output to a file.
+class Program {
+ public:
+  Program(const fs::path& folder, const fs::path& output, const fs::path& audio) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      setenv("SDL_AUDIODRIVER", "disk", 1);
+      setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
+      execl(TAVRIK_PROGRAM, TAVRIK_PROGRAM, folder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit code once the program ends within seconds; -1 when it did not.
+  int Wait(int seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+  bool Running() {
+    int status = 0;
+    return !ended_ && waitpid(pid_, &status, WNOHANG) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// A left click held as a hand holds it: a frame or more.
+void Click(int x, int y) {
+  XDoTool({"mousemove", std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  XDoTool({"mousedown", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  XDoTool({"mouseup", "1"});
+}
+
+int Differences(const std::vector<Rgb8>& a, const std::vector<Rgb8>& b, int x0, int y0, int x1,
+                int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; y++)
+    for (int x = x0; x < x1; x++) {
+      Rgb8 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+      n += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
+    }
+  return n;
+}
+
+// The screen once it holds the panel's bottom strip (the rows no page
+// covers), within seconds; empty when it never does.
+std::vector<Rgb8> WaitForPanel(const Picture& panel, int seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    std::vector<Rgb8> shot = ScreenShot();
+    if (!shot.empty()) {
+      int wrong = 0;
+      for (int y = 466; y < 480; y++)
+        for (int x = 0; x < 640; x += 3) {
+          uint16_t w = panel.pixels[y * 640 + x];
+          Rgb8 p = PixelAt(shot, x, y);
+          int r = (w >> 10 & 31) * 255 / 31, g = (w >> 5 & 31) * 255 / 31, b = (w & 31) * 255 / 31;
+          wrong += std::abs(p.r - r) > 10 || std::abs(p.g - g) > 10 || std::abs(p.b - b) > 10;
+        }
+      if (wrong == 0) return shot;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return {};
+}
+
+TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
+  std::string why;
+  if (!XServer_Need(&why)) GTEST_SKIP() << why;
+
+  fs::path folder = fs::temp_directory_path() / ("tavrik-e2e-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "mag");
+  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
+    fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder / "mag" / name);
+
+  // What the screen and the export must hold, from the issue itself.
+  fs::path previous = fs::current_path();
+  fs::current_path(folder / "mag");
+  Picture panel;
+  LoadPNG("DATA/panel.png", &panel);
+  int32_t length = 0;
+  uint8_t* story = LoadBinary("ARTS/keepers.TK2", &length);
+  story[length] = story[length + 1] = '\n';
+  std::vector<uint8_t> storyText(size_t(length) + 2);
+  storyText.resize(size_t(Document_StripTags(story, length + 2, storyText.data())));
+  FreeMemory(story);
+  fs::current_path(previous);
+
+  fs::path output = folder / "out.txt", audio = folder / "audio.raw";
+  Program program(folder / "mag", output, audio);
+  ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
+  XDoTool({"key", "Return"});  // OK
+
+  std::vector<Rgb8> menu = WaitForPanel(panel, 30);
+  ASSERT_FALSE(menu.empty()) << "no page after the cover";
+  ASSERT_TRUE(FocusWindow("Tavrik"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  menu = ScreenShot();
+
+  Click(470, 148);  // "The keepers of the mole"
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  std::vector<Rgb8> article = ScreenShot();
+  ASSERT_FALSE(article.empty());
+  EXPECT_GT(Differences(menu, article, 0, 60, 640, 352), 20000) << "the text area changed";
+  EXPECT_EQ(Differences(menu, article, 0, 466, 640, 480), 0) << "the panel stayed";
+
+  XDoTool({"key", "s"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  XDoTool({"key", "F12"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XDoTool({"key", "F12"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XDoTool({"key", "x"});
+  int code = program.Wait(30);
+  EXPECT_EQ(code, 0);
+
+  std::vector<uint8_t> exported = ReadFile(folder / "mag" / "art-0.txt");
+  EXPECT_EQ(exported, storyText) << "S saved the story the link opened";
+  EXPECT_FALSE(fs::exists(folder / "mag" / "art-1.txt"));
+
+  // F12 kept the screen twice, the second time under the next number.
+  for (const char* name : {"tavrik-000.png", "tavrik-001.png"}) {
+    std::vector<uint8_t> png = ReadFile(folder / "mag" / name);
+    ASSERT_GT(png.size(), 24u) << name;
+    EXPECT_EQ(png[1], 'P');
+    uint32_t width = uint32_t(png[16]) << 24 | png[17] << 16 | png[18] << 8 | png[19];
+    uint32_t height = uint32_t(png[20]) << 24 | png[21] << 16 | png[22] << 8 | png[23];
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+  }
+  EXPECT_EQ(ReadFile(folder / "mag" / "tavrik-000.png"),
+            ReadFile(folder / "mag" / "tavrik-001.png"))
+      << "the same page, kept twice";
+
+  std::vector<uint8_t> out = ReadFile(output);
+  std::string trace(out.begin(), out.end());
+  std::string expected;
+  for (const char* line :
+       {"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
+        "g_pDD->SetDisplayMode(15)", "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
+        "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
+        "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."})
+    expected += std::string("\n DEBUG: ") + line + " ";
+  EXPECT_EQ(trace, expected);
+
+  // 16-bit stereo from the disk driver: the tune is there, and loud enough.
+  std::vector<uint8_t> raw = ReadFile(audio);
+  ASSERT_GT(raw.size(), 44100u * 4 * 5) << "at least five seconds of output";
+  double sum = 0;
+  size_t samples = raw.size() / 2;
+  for (size_t i = 0; i < samples; i++) {
+    int16_t s = int16_t(raw[2 * i] | raw[2 * i + 1] << 8);
+    sum += double(s) * s;
+  }
+  double rms = std::sqrt(sum / double(samples)) / 32768.0;
+  EXPECT_GT(20 * std::log10(rms), -45.0) << "the music is not silent";
+
+  FreeMemory(panel.pixels);
+  fs::remove_all(folder);
+}
+
+}  // namespace
