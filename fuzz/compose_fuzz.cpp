@@ -32,19 +32,9 @@
 #include <string>
 #include <vector>
 
-extern "C" void __lsan_disable() __attribute__((weak));
-extern "C" void __lsan_enable() __attribute__((weak));
 
 namespace {
 
-// A 2 by 2 GIF: grey with a white and a black pixel.
-const std::vector<uint8_t> kGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x02, 0x00,
-                                   0xf1, 0x02, 0x00, 0x00, 0x00, 0x00, 0x80, 0x80, 0x80, 0xff,
-                                   0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00,
-                                   0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00,
-                                   0x02, 0x00, 0x00, 0x02, 0x03, 0x54, 0x02, 0x05, 0x00, 0x3b};
-
-std::vector<ResPackEntry> g_fixedEntries;
 GifImage g_fullMap, g_smallMap;
 
 template <typename T>
@@ -80,19 +70,7 @@ void EnterWorld() {
   static bool entered = false;
   if (entered) return;
   entered = true;
-  Fuzz_EnterScratchFolder();
-  Text_SetCodePage(437);
-  std::vector<uint8_t> font(256 * 16);
-  for (size_t i = 0; i < font.size(); i++) font[i] = uint8_t(i / 16);
-  g_fixedEntries = {{"DATA/font1.fnt", font}, {"a.gif", kGif}, {"b.gif", kGif}};
-  std::string error;
-  if (!ResPack_Write("tavrik.rs", g_fixedEntries, &error)) std::abort();
-  // fontconfig's own blocks, made once here, are no leak of an input's.
-  if (__lsan_disable) __lsan_disable();
-  CreatePageCanvas();
-  if (__lsan_enable) __lsan_enable();
-  g_bitmapFont = new BitmapFont;
-  BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
+  Fuzz_EnterDocumentWorld();
   MakePanel();
 }
 
@@ -121,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t x = uint32_t(data[0] | data[1] << 8), y = uint32_t(data[2] | data[3] << 8);
   uint8_t buttons = data[4], flags = data[5], down = data[8], move = data[9];
   int16_t top = int16_t(data[6] | data[7] << 8);
-  std::vector<ResPackEntry> entries = g_fixedEntries;
+  std::vector<ResPackEntry> entries = Fuzz_EnterDocumentWorld();
   entries.push_back({"ARTS/fuzz.TK2", std::vector<uint8_t>(data + 10, data + size)});
   std::string error;
   if (!ResPack_Write("tavrik.rs", entries, &error)) std::abort();

@@ -40,6 +40,14 @@ extern int32_t g_pageChanged;
 // cross-fade is on, else null.
 extern uint16_t* g_previousPage;
 
+// Loads "DATA/but_1.dat" to "DATA/but_7.dat" into g_buttonImages, in that
+// order, as whole files.
+void Panel_LoadButtonImages();
+// Releases the seven button images.
+void Panel_FreeButtonImages();
+// Releases the pixels of g_panel, g_hitMap and g_flow, in that order.
+void Panel_FreePictures();
+
 // The hit-map code under (x, y): the byte at y * 640 + x, or 0 for a
 // position outside the screen or the map.
 uint8_t HitMap_CodeAt(const GifImage* map, uint32_t x, uint32_t y);

@@ -2,8 +2,12 @@
 // image of the panel button there, and the scroll indicator.
 #include "document/document_panel.h"
 
+#include <cstdio>
+
 #include "document/document_compose.h"
 #include "fonts/page_canvas.h"
+#include "resources/archive.h"
+#include "shell/fatal.h"
 
 Picture g_panel = {0, 0, nullptr};
 Picture g_flow = {0, 0, nullptr};
@@ -38,6 +42,32 @@ constexpr int32_t kLinesOnScreen = 19;
 // any position, past the end of the map for a pointer outside the screen
 // (or a map smaller than the screen); we give no code outside the screen
 // or outside the map.
+void Panel_LoadButtonImages() {
+  for (int32_t code = 1; code <= kButtonCount; code++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "DATA/but_%d.dat", code);
+    int32_t length = 0;
+    uint8_t* data = LoadBinary(name, &length);
+    g_buttonImages[code - 1] = {data, length};
+  }
+}
+
+void Panel_FreeButtonImages() {
+  for (ButtonImage& b : g_buttonImages) {
+    FreeMemory(b.data);
+    b = {nullptr, 0};
+  }
+}
+
+void Panel_FreePictures() {
+  FreeMemory(g_panel.pixels);
+  FreeMemory(g_hitMap.pixels);
+  FreeMemory(g_flow.pixels);
+  g_panel = {0, 0, nullptr};
+  g_hitMap = {0, 0, nullptr};
+  g_flow = {0, 0, nullptr};
+}
+
 uint8_t HitMap_CodeAt(const GifImage* map, uint32_t x, uint32_t y) {
   if (!map || !map->pixels || map->width <= 0 || map->height <= 0) return 0;
   if (x >= kScreenWidth || y >= kScreenHeight) return 0;

@@ -147,13 +147,7 @@ void LoadViewerResources() {
   g_bitmapFont = new (std::nothrow) BitmapFont;
   if (g_bitmapFont) BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
   LoadGIF("DATA/pmap.gif", &g_hitMap, nullptr);
-  char name[32];
-  for (int32_t k = 0; k < 7; k++) {
-    std::snprintf(name, sizeof name, "DATA/but_%d.dat", k + 1);
-    int32_t length = 0;
-    g_buttonImages[k].data = LoadBinary(name, &length);
-    g_buttonImages[k].length = length;
-  }
+  Panel_LoadButtonImages();
   CreatePageCanvas();
 }
 
@@ -170,21 +164,13 @@ void ReleaseViewerResources() {
   FreeMemory(g_frameBlock);
   g_frameBlock = nullptr;
   FrameBuffer = {0, 0, nullptr};
-  FreeMemory(g_panel.pixels);
-  FreeMemory(g_hitMap.pixels);
-  FreeMemory(g_flow.pixels);
-  g_panel = {};
-  g_hitMap = {};
-  g_flow = {};
+  Panel_FreePictures();
   ReleasePageCanvas();
   if (g_setup.crossFade == 1) {
     FreeMemory(g_previousPage);
     g_previousPage = nullptr;
   }
-  for (int32_t k = 0; k < 7; k++) {
-    FreeMemory(g_buttonImages[k].data);
-    g_buttonImages[k] = {nullptr, 0};
-  }
+  Panel_FreeButtonImages();
   FreePictureCache();
 }
 

@@ -20,16 +20,8 @@ T* Copy(const std::vector<T>& v) {
 }
 
 void FreePanel() {
-  FreeMemory(g_panel.pixels);
-  FreeMemory(g_flow.pixels);
-  FreeMemory(g_hitMap.pixels);
-  g_panel = {0, 0, nullptr};
-  g_flow = {0, 0, nullptr};
-  g_hitMap = {0, 0, nullptr};
-  for (ButtonImage& b : g_buttonImages) {
-    FreeMemory(b.data);
-    b = {nullptr, 0};
-  }
+  Panel_FreePictures();
+  Panel_FreeButtonImages();
   FreeMemory(g_previousPage);
   g_previousPage = nullptr;
   g_pageChanged = 0;

@@ -66,13 +66,7 @@ void LoadAndParse(const HeadlessRequest& request, Document** doc) {
   GifImage map{};
   LoadGIF("DATA/pmap.gif", &map, nullptr);
   g_hitMap = map;
-  for (int code = 1; code <= kButtonCount; code++) {
-    char name[32];
-    std::snprintf(name, sizeof name, "DATA/but_%d.dat", code);
-    int32_t length = 0;
-    uint8_t* data = LoadBinary(name, &length);
-    g_buttonImages[code - 1] = {data, length};
-  }
+  Panel_LoadButtonImages();
   CreatePageCanvas();
   *doc = new Document{};
   Document_Parse(*doc, request.document.c_str());
@@ -88,16 +82,8 @@ void ReleaseAll(Document* doc) {
     delete g_bitmapFont;
     g_bitmapFont = nullptr;
   }
-  FreeMemory(g_panel.pixels);
-  FreeMemory(g_flow.pixels);
-  FreeMemory(g_hitMap.pixels);
-  g_panel = {0, 0, nullptr};
-  g_flow = {0, 0, nullptr};
-  g_hitMap = {0, 0, nullptr};
-  for (ButtonImage& b : g_buttonImages) {
-    FreeMemory(b.data);
-    b = {nullptr, 0};
-  }
+  Panel_FreePictures();
+  Panel_FreeButtonImages();
   ReleasePageCanvas();
   FreePictureCache();
   CloseDirectDraw();
