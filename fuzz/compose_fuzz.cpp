@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 GifImage g_fullMap, g_smallMap;
