@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -125,6 +126,20 @@ bool SdlLoop_Start() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "tavrik: no display: %s\n", SDL_GetError());
+    l.failed = true;
+    return false;
+  }
+  // Without a desktop SDL falls back to drawing off the screen, where a
+  // reader would wait for a dialog nobody sees: unless asked for by name
+  // (SDL_VIDEODRIVER, as the tests do), that is no display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr,
+                 "tavrik: no display: neither X11 nor Wayland can be reached (DISPLAY and "
+                 "WAYLAND_DISPLAY are not set, or their servers do not answer)\n");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     l.failed = true;
     return false;
   }
