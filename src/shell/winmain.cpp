@@ -100,6 +100,9 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+      // ORIGINAL: buttons holds the flags of the last mouse message, so a
+      // click whose press and release both fall between two frames is not
+      // seen by the viewer.
       InputState.mouseX = uint32_t(lParam) & 0xFFFF;
       InputState.mouseY = (uint32_t(lParam) >> 16) & 0xFFFF;
       InputState.buttons = uint32_t(wParam);
