@@ -101,6 +101,18 @@ void Document_PageUp(Document* doc, int32_t pageHeight) {
   doc->topRow = top < 0 ? 0 : static_cast<int32_t>(top);
 }
 
+int32_t Document_LastTopRow(const Document* doc) {
+  // FindFirstVisibleRun's count of the changes of y.
+  int32_t previousY = 0;
+  int32_t n = 0;
+  for (uint32_t i = 0; i < doc->runCount; i++) {
+    if (doc->runs[i].y == previousY) continue;
+    n++;
+    previousY = doc->runs[i].y;
+  }
+  return n;
+}
+
 int32_t Document_GetTopRow(const Document* doc) { return doc->topRow; }
 
 void Document_SetTopRow(Document* doc, int32_t topRow) { doc->topRow = topRow; }
