@@ -142,35 +142,48 @@ bool FindInFolder(const char* name, std::string* path, bool* readable) {
   return true;
 }
 
-// ResOpen over the tree: the file's whole bytes into file.
-void OpenFromFolder(const char* name, MemFile* file) {
+// The record ResOpen hands out. Its own failures give it back before the
+// fatal end, so that nothing is held while the box is up; one inside a
+// call (the allocator's, for the data) leaves it to the destructor, where
+// a test's memory backend or an author-mode recovery step unwinds it.
+struct MemFileHold {
+  MemFile* file;
+  ~MemFileHold() { ResClose(file); }
+  MemFile* Release() {
+    MemFile* f = file;
+    file = nullptr;
+    return f;
+  }
+  [[noreturn]] void Fail(const char* message) {
+    ResClose(Release());
+    FatalError(message);
+  }
+};
+
+// ResOpen over the tree: the file's whole bytes into the held record.
+void OpenFromFolder(const char* name, MemFileHold& hold) {
+  MemFile* file = hold.file;
   std::string path;
   bool readable = false;
   bool found = FindInFolder(name, &path, &readable);
-  if (!readable) {
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
-  }
+  if (!readable) { hold.Fail("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"); }
   OpenArchive in{found ? Sys_FileOpen(path.c_str(), SYS_FILE_READ) : nullptr};
   SysFileInfo info;
   if (!in.f || !Sys_FileGetInfo(in.f, &info)) {
     in.Close();
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+    hold.Fail("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
   // As an entry of the archive: no size beyond what a signed 32-bit size
   // holds, and all of it read.
   if (info.size < 0 || info.size > int64_t(INT32_MAX - 8)) {
     in.Close();
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(info.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
   if (Sys_FileRead(in.f, file->data, size_t(size)) != size_t(size)) {
     in.Close();
-    ResClose(file);
-    FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   file->pos = 0;
   file->size = size;
@@ -208,23 +221,20 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   if (!name) name = "";
   std::strncpy(g_lastRequest, name, sizeof g_lastRequest - 1);
   g_requestCount++;
-  auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
+  MemFileHold hold{static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)))};
+  MemFile* file = hold.file;
   if (g_resUseFolder) {
-    OpenFromFolder(name, file);
-    return file;
+    OpenFromFolder(name, hold);
+    return hold.Release();
   }
   OpenArchive archive{Sys_FileOpen(kResArchiveName, SYS_FILE_READ)};
   SysFile* f = archive.f;
-  if (!f) {
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
-  }
+  if (!f) { hold.Fail("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"); }
 
   int32_t n = LookUp(f, name);
   if (n < 0) {
     archive.Close();
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+    hold.Fail("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
   // HeaderMatches left the file at the entry's data.
   const ArchiveEntry& entry = g_archiveIndex.entries[size_t(n)];
@@ -233,20 +243,18 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   // cannot be served whole, so it is "RES CORRUPTED".
   if (entry.size > uint32_t(INT32_MAX - 8)) {
     archive.Close();
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(entry.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
   if (Sys_FileRead(f, file->data, size_t(size)) != size_t(size)) {
     archive.Close();
-    ResClose(file);  // an entry cut short may have asked for a large block
-    FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   archive.Close();
   file->pos = 0;
   file->size = size;
-  return file;
+  return hold.Release();
 }
 
 int32_t ResRead(void* buffer, int32_t elementSize, int32_t count, MemFile* file) {
