@@ -54,8 +54,8 @@ class ArchiveFolderTest : public ArchiveFixture {
 TEST_F(ArchiveFolderTest, EveryNameFindsWhatItFindsInTheArchivePackedOfTheTree) {
   MakeTreeAndArchive({
       {"ARTS/menu.TK2", "upper menu"},
-      {"arts/menu.tk2", "lower menu"},   // after "ARTS/..." in byte order: shadowed
-      {"PICS/logo.gif", "slash logo"},   // '/' sorts before '\'
+      {"arts/menu.tk2", "lower menu"},       // after "ARTS/..." in byte order: shadowed
+      {"PICS/logo.gif", "slash logo"},       // '/' sorts before '\'
       {"PICS\\logo.gif", "backslash logo"},  // one file of the tree's top, named with '\'
       {"PICS\\only.gif", "only with a backslash"},
       {"empty.txt", ""},
@@ -168,15 +168,24 @@ TEST_F(ArchiveFolderTest, AFailedOpenUnwoundToARecoveryStepGivesBackWhatItTook) 
   EXPECT_EQ(SysMemory_OpenFiles(), open_);
 }
 
-TEST_F(ArchiveFolderTest, TheLastRequestIsTheNameAskedFor) {
+TEST_F(ArchiveFolderTest, TheLastRequestIsTheNameAskedForAndWhetherItWasServed) {
   dir_.WriteFile("ARTS/menu.TK2", Bytes("menu"));
   Res_UseFolder(".");
   uint32_t before = 0, after = 0;
-  Res_LastRequest(&before);
+  bool served = false;
+  Res_LastRequest(&before, nullptr);
   Loaded("ARTS/menu.TK2");
+  EXPECT_STREQ(Res_LastRequest(&after, &served), "ARTS/menu.TK2");
+  EXPECT_TRUE(served);
   Loaded("PICS/Missing.PNG");
-  EXPECT_STREQ(Res_LastRequest(&after), "PICS/Missing.PNG");
+  EXPECT_STREQ(Res_LastRequest(&after, &served), "PICS/Missing.PNG");
   EXPECT_EQ(after, before + 2);
+  EXPECT_FALSE(served) << "the open failed";
+  Res_UseArchive();
+  dir_.WriteArchive({{"a.png", Bytes("a")}});
+  Loaded("A.PNG");
+  EXPECT_STREQ(Res_LastRequest(nullptr, &served), "A.PNG");
+  EXPECT_TRUE(served) << "the archive tells alike";
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ bool g_resUseFolder = false;
 // What the last ResOpen was asked for, for a report of what failed.
 char g_lastRequest[kResNameSize];
 uint32_t g_requestCount = 0;
+bool g_lastServed = false;
 
 // The file below the tree that name finds, in the packer's order; false
 // when the tree cannot be read (*readable false) or nothing is found.
@@ -212,8 +213,9 @@ bool Res_Exists(const char* name) {
   return archive.f && LookUp(archive.f, name) >= 0;
 }
 
-const char* Res_LastRequest(uint32_t* count) {
-  if (count) *count = g_requestCount;
+const char* Res_LastRequest(uint32_t* requests, bool* served) {
+  if (requests) *requests = g_requestCount;
+  if (served) *served = g_lastServed;
   return g_lastRequest;
 }
 
@@ -221,10 +223,12 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   if (!name) name = "";
   std::strncpy(g_lastRequest, name, sizeof g_lastRequest - 1);
   g_requestCount++;
+  g_lastServed = false;
   MemFileHold hold{static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)))};
   MemFile* file = hold.file;
   if (g_resUseFolder) {
     OpenFromFolder(name, hold);
+    g_lastServed = true;
     return hold.Release();
   }
   OpenArchive archive{Sys_FileOpen(kResArchiveName, SYS_FILE_READ)};
@@ -254,6 +258,7 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   archive.Close();
   file->pos = 0;
   file->size = size;
+  g_lastServed = true;
   return hold.Release();
 }
 

@@ -59,7 +59,8 @@ void Res_UseArchive();
 // True when ResOpen would find an entry for name now; never fatal.
 bool Res_Exists(const char* name);
 
-// The name the last ResOpen was asked for (cut to 259 bytes), and in *count
-// the number of ResOpen calls so far: what the reader was reading when a
-// fatal error came.
-const char* Res_LastRequest(uint32_t* count);
+// The name the last ResOpen was asked for (cut to 259 bytes), with the
+// number of ResOpen calls so far in *requests and in *served whether that
+// last one returned a file (either may be null): what the reader was
+// reading when a fatal error came, and whether the open itself failed.
+const char* Res_LastRequest(uint32_t* requests, bool* served);

@@ -14,6 +14,7 @@
 #include "resources/picture_cache.h"
 #include "shell/author_page.h"
 #include "shell/fatal.h"
+#include "shell/input.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,9 @@ const Document* g_errorPage = nullptr;
 int32_t g_errorTopRow = 0;
 // The document whose link named the failed page, or empty.
 char g_errorReferrer[kDocumentNameSize];
+// The file the failed page was reading when it failed, or empty: a change
+// to it, or to the page's own file, reads the page again.
+char g_errorFile[kDocumentNameSize];
 
 Document* NewDocument() {
   auto* doc = new (std::nothrow) Document{};
@@ -102,6 +106,17 @@ int32_t LinkLine(const char* referrer, const char* name) {
   return line;
 }
 
+// The first picture name of doc's icons, in the preload's order (each
+// picture, then its hover picture), that the cache does not hold: where a
+// preload that failed stopped. Null when the cache holds them all.
+const char* UncachedPicture(const Document* doc) {
+  for (const IconEntry* e = doc->icons; e && e->next; e = e->next) {
+    if (!CacheFind(e->picture)->next) return e->picture;
+    if (e->hoverPicture && !CacheFind(e->hoverPicture)->next) return e->hoverPicture;
+  }
+  return nullptr;
+}
+
 // The line of doc that run i comes from, 0 when there is no such run.
 int32_t RunLine(const Document* doc, int32_t run) {
   int32_t at = Document_RunOffset(doc, run);
@@ -142,6 +157,7 @@ Document* ShowError(const AuthorFailure& f, int32_t topRow, const char* referrer
   g_errorPage = page;
   g_errorTopRow = topRow;
   CopyName(g_errorReferrer, referrer);
+  CopyName(g_errorFile, f.file.c_str());
   return page;
 }
 
@@ -176,7 +192,8 @@ bool PictureChanged(const char* name, void* context) {
 
 // Whether doc must be read again for these changes.
 bool NeedsReading(const Document* doc, const Changes& changes) {
-  if (doc == g_errorPage || Touches(changes, doc->name)) return true;
+  if (Touches(changes, doc->name)) return true;
+  if (doc == g_errorPage) return g_errorFile[0] && Touches(changes, g_errorFile);
   for (const IconEntry* e = doc->icons; e && e->next; e = e->next)
     if (Touches(changes, e->picture) || (e->hoverPicture && Touches(changes, e->hoverPicture)))
       return true;
@@ -189,6 +206,7 @@ void Author_Start() {
   g_errorPage = nullptr;
   g_errorTopRow = 0;
   g_errorReferrer[0] = 0;
+  g_errorFile[0] = 0;
   g_watch = Sys_WatchFolder(".");
   if (!g_watch)
     std::fprintf(stderr,
@@ -210,8 +228,6 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
   g_errorPage = nullptr;
 
   Document* doc = NewDocument();
-  uint32_t before = 0, after = 0;
-  Res_LastRequest(&before);
   ParseStep step{doc, wanted};
   char message[kMessageSize];
   if (Fatal_RunRecoverable(RunParse, &step, message, sizeof message)) {
@@ -226,13 +242,18 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
   AuthorFailure f;
   f.message = message;
   f.page = doc->name;
-  const char* request = Res_LastRequest(&after);
-  if (after != before) f.file = request;
-  if (!f.file.empty() && f.file == f.page) {
-    // The page's own file: the link that asked for it, if one did.
+  bool served = false;
+  std::string request = Res_LastRequest(nullptr, &served);
+  const char* pending = UncachedPicture(doc);
+  if (request == f.page && !served) {
+    // The page's own file could not be read: the link that asked for it,
+    // if one did.
     if (from[0] && (f.line = LinkLine(from, f.page.c_str())) > 0) f.lineOf = from;
-  } else if (!f.file.empty() && doc->text) {
-    int32_t at = Document_FindIconTag(doc->text, doc->textLength, f.file.c_str());
+  } else if (pending && (request == pending || std::strcmp(message, "Alloc error !") != 0)) {
+    // The preload stopped at this picture: it was being read, or its name
+    // was refused before anything was read.
+    f.file = pending;
+    int32_t at = Document_FindIconTag(doc->text, doc->textLength, pending);
     if (at >= 0) f.line = Document_LineAt(doc->text, doc->textLength, at);
   }
   DeleteDocument(doc);
@@ -255,6 +276,8 @@ Document* Author_ComposePage(Document* doc, Picture panel, int32_t textTop, int3
     if (Link_Classify(g_hoverTarget, &module) == LINK_PMSX) f.file = module;
   }
   f.line = RunLine(doc, run);
+  // The press was acted on, if one was: one press, one action.
+  if (InputState.buttons == MK_LBUTTON) InputState.buttons = 0;
   bool wasError = doc == g_errorPage;
   int32_t topRow = wasError ? g_errorTopRow : doc->topRow;
   char referrer[kDocumentNameSize];

@@ -33,9 +33,9 @@ Document* Author_ComposePage(Document* doc, Picture panel, int32_t textTop, int3
 
 // The end of a frame: what changed in the tree since the last. Pictures
 // whose files changed leave the cache; when doc's own file or a picture it
-// names changed (for an error page: any file), doc is destroyed and parsed
-// again, shown from the same row, and the new document returned; otherwise
-// doc.
+// names changed (for an error page: the failed page's file or the file it
+// failed on), doc is destroyed and parsed again, shown from the same row,
+// and the new document returned; otherwise doc.
 Document* Author_ReloadChanged(Document* doc);
 
 // True when doc is the error page Author_Open or Author_ComposePage made.

@@ -14,13 +14,17 @@ constexpr const char* kTextColour = "<#COLR D6E2EE#>";
 constexpr const char* kHintColour = "<#COLR 9FB3C8#>";
 constexpr const char* kIndent = "  ";
 
+// Between the two bytes of a "<#" in a text, so that it opens no tag: the
+// code page's middle dot, which no line is broken at.
+constexpr char kTagBreak = '\xFA';
+
 // Bytes as the page shows them: no control byte, no tag.
 std::string Shown(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); i++) {
     auto c = static_cast<unsigned char>(s[i]);
     out += c < 0x20 || c == 0x7F ? '?' : char(c);
-    if (c == '<' && i + 1 < s.size() && s[i + 1] == '#') out += ' ';
+    if (c == '<' && i + 1 < s.size() && s[i + 1] == '#') out += kTagBreak;
   }
   return out;
 }
@@ -66,7 +70,8 @@ std::string AuthorPage_Markup(const AuthorFailure& f) {
   m += "\r\n";
   m += kHintColour;
   m += Wrapped("",
-               "Without --author the reader shows this message in a box and ends. Save a file "
-               "of the magazine and the page is read again; Esc goes back.");
+               "Without --author the reader shows this message in a box and ends. When the "
+               "page's file or the file named here changes, the page is read again; Esc goes "
+               "back.");
   return m;
 }

@@ -21,5 +21,6 @@ constexpr int32_t kAuthorPageColumns = 76;
 
 // The markup of the error page, carriage return and line feed after every
 // line. The texts of f are written as the reader shows bytes; a control
-// byte becomes '?', and a "<#" that would open a tag is written "< #".
+// byte becomes '?', and a "<#" that would open a tag gets a middle dot
+// (0xFA) between its two bytes.
 std::string AuthorPage_Markup(const AuthorFailure& f);
