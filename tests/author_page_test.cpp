@@ -17,15 +17,14 @@ class AuthorPage : public DocumentWorldTest {
     Destroy();
     std::string markup = AuthorPage_Markup(f);
     doc_ = new Document;
-    return Document_ParseText(doc_, f.page.c_str(),
-                              reinterpret_cast<const uint8_t*>(markup.data()),
+    return Document_ParseText(doc_, f.page.c_str(), reinterpret_cast<const uint8_t*>(markup.data()),
                               int32_t(markup.size()));
   }
   // The page's text as the export writes it.
   static std::string Shown(const Document* d) {
     std::string out(size_t(d->textLength), '\0');
-    out.resize(size_t(
-        Document_StripTags(d->text, d->textLength, reinterpret_cast<uint8_t*>(out.data()))));
+    out.resize(
+        size_t(Document_StripTags(d->text, d->textLength, reinterpret_cast<uint8_t*>(out.data()))));
     return out;
   }
 };
@@ -60,8 +59,7 @@ TEST_F(AuthorPage, LeavesOutWhatIsNotKnown) {
 TEST_F(AuthorPage, LongTextsWrapInsideTheScreenAndOddBytesAreShownNotObeyed) {
   std::string name(255, 'n');  // no space to break at
   AuthorFailure f{"Load PNG Error - file: " + std::string(200, 'x') + " and more words to wrap",
-                  "ARTS/" + std::string(120, 'p') + ".TK2", "PICS/<#COLR#>\r\n\x01" + name,
-                  7, ""};
+                  "ARTS/" + std::string(120, 'p') + ".TK2", "PICS/<#COLR#>\r\n\x01" + name, 7, ""};
   Document* d = ParsePage(f);
   for (uint32_t i = 0; i < d->runCount; i++) {
     EXPECT_LE(d->runs[i].xEnd, 640) << "run " << i << ": " << d->runs[i].text;

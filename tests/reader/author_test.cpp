@@ -331,7 +331,8 @@ TEST_F(AuthorTest, APageThatFailsShowsItsErrorUntilAChangeMendsIt) {
     ASSERT_TRUE(page.has_value()) << "S saved the error page";
     std::string text(page->begin(), page->end());
     EXPECT_NE(text.find(f.message), std::string::npos) << text;
-    for (const std::string& s : f.shown) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+    for (const std::string& s : f.shown)
+      EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
 
     for (const char* name : {"menu", "error", "mended", "back"})
       ASSERT_TRUE(snapshots_.count(name)) << name;
