@@ -30,17 +30,10 @@ bool LinksTo(const std::string& target, const char* name) {
 // the opener's offset then, else -1.
 template <typename Visit>
 int32_t FirstTag(const uint8_t* t, int32_t len, Visit visit) {
-  for (int32_t p = 0; p < len;) {
-    const void* lt = std::memchr(t + p, '<', size_t(len - p));
-    if (!lt) break;
-    p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
-    if (!Markup_IsTagOpener(t, len, p)) {
-      p++;
-      continue;
-    }
+  for (int32_t p = Markup_NextTag(t, len, 0); p < len;) {
     int32_t tagEnd = Markup_TagEnd(t, len, p);
     if (visit(p, tagEnd)) return p;
-    p = tagEnd + 1;
+    p = Markup_NextTag(t, len, tagEnd + 1);
   }
   return -1;
 }

@@ -67,18 +67,11 @@ TextCounts CountText(const uint8_t* t, int32_t len) {
   TextCounts c{};
   for (int32_t p = NextByte(t, len, 0, '\n'); p < len; p = NextByte(t, len, p + 1, '\n'))
     c.lineFeeds++;
-  for (int32_t p = 0; p < len;) {
-    const void* lt = std::memchr(t + p, '<', size_t(len - p));
-    if (!lt) break;
-    p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
-    if (!Markup_IsTagOpener(t, len, p)) {
-      p++;
-      continue;
-    }
+  for (int32_t p = Markup_NextTag(t, len, 0); p < len;
+       p = Markup_NextTag(t, len, Markup_TagEnd(t, len, p) + 1)) {
     c.tags++;
     if (t[p + 2] == 'F') c.fontTags++;
     if (t[p + 2] == 'S') c.linkTags++;
-    p = Markup_TagEnd(t, len, p) + 1;
   }
   return c;
 }

@@ -2,9 +2,6 @@
 // demo issue's tree: a page written on the disk shows within half a second
 // or so at its row, a damaged picture turns it into its error page, the
 // picture put back mends it, and X ends the reader as always.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
@@ -35,45 +33,6 @@ std::string ReadText(const fs::path& path) {
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-// tavrik --author DIR in its own process, standard output to a file.
-class AuthorProgram {
- public:
-  AuthorProgram(const fs::path& tree, const fs::path& output) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      execl(TAVRIK_PROGRAM, TAVRIK_PROGRAM, "--author", tree.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~AuthorProgram() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int Wait(int seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
 
 // Pixels of the text area (rows 60 to 351) that differ between two shots.
 int TextAreaDifferences(const std::vector<Rgb8>& a, const std::vector<Rgb8>& b) {
@@ -150,7 +109,8 @@ TEST(AuthorEndToEnd, AWrittenPageShowsAtOnceAFailingOneShowsItsErrorAndXEndsAsAl
   LoadPNG("DATA/panel.png", &panel);
   Res_UseArchive();
 
-  AuthorProgram program(tree, output);
+  RealProgram program({TAVRIK_PROGRAM, "--author", tree.string()}, output,
+                      {{"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
   XDoTool({"key", "Return"});  // OK
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
