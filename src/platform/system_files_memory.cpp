@@ -51,6 +51,12 @@ std::string Key(const char* name) {
   return s;
 }
 
+}  // namespace
+
+std::string SysFilesMemory_Key(const char* name) { return Key(name); }
+
+namespace {
+
 std::string ParentOf(const std::string& key) {
   size_t slash = key.rfind('/');
   return slash == std::string::npos ? std::string() : key.substr(0, slash);

@@ -28,15 +28,6 @@ MemoryWatches& Watches() {
   return *w;
 }
 
-// "./a/", "a" and "a/" name one folder; "" and "." the working folder.
-std::string FolderKey(const char* folder) {
-  std::string s = folder;
-  while (s.size() >= 2 && s[0] == '.' && s[1] == '/') s.erase(0, 2);
-  while (!s.empty() && s.back() == '/') s.pop_back();
-  if (s == ".") s.clear();
-  return s;
-}
-
 }  // namespace
 
 void SysWatchMemory_Note(const std::string& key) {
@@ -49,7 +40,7 @@ void SysWatchMemory_Note(const std::string& key) {
 SysWatch* Sys_WatchFolder(const char* folder) {
   if (!folder || !Sys_FolderExists(folder)) return nullptr;
   auto* w = new SysWatch;
-  std::string key = FolderKey(folder);
+  std::string key = SysFilesMemory_Key(folder);
   w->prefix = key.empty() ? key : key + "/";
   std::lock_guard<std::mutex> g(Watches().lock);
   Watches().watches.push_back(w);

@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-RealProgram::RealProgram(const std::vector<std::string>& args,
-                         const std::filesystem::path& output,
+RealProgram::RealProgram(const std::vector<std::string>& args, const std::filesystem::path& output,
                          const std::vector<std::pair<std::string, std::string>>& environment) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
