@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -151,9 +152,12 @@ int32_t LinkRun(const Document* doc, const char* target) {
 // topRow once it parses again.
 Document* ShowError(const AuthorFailure& f, int32_t topRow, const char* referrer) {
   std::string markup = AuthorPage_Markup(f);
-  Document* page = NewDocument();
-  Document_ParseText(page, f.page.c_str(), reinterpret_cast<const uint8_t*>(markup.data()),
+  // Held until it is whole: an exhausted heap here is the reader's end
+  // (outside any recovery step), which the memory backend unwinds.
+  std::unique_ptr<Document> held(NewDocument());
+  Document_ParseText(held.get(), f.page.c_str(), reinterpret_cast<const uint8_t*>(markup.data()),
                      int32_t(markup.size()));
+  Document* page = held.release();
   g_errorPage = page;
   g_errorTopRow = topRow;
   CopyName(g_errorReferrer, referrer);
@@ -227,14 +231,17 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
   CopyName(from, referrer);
   g_errorPage = nullptr;
 
-  Document* doc = NewDocument();
+  // Held while it is parsed: a process end that the memory backend unwinds
+  // through here gives it back.
+  std::unique_ptr<Document> held(NewDocument());
+  Document* doc = held.get();
   ParseStep step{doc, wanted};
   char message[kMessageSize];
   if (Fatal_RunRecoverable(RunParse, &step, message, sizeof message)) {
     // A file that got shorter than the row kept is shown from its last row.
     int32_t last = Document_LastTopRow(doc);
     Document_SetTopRow(doc, topRow < last ? topRow : last);
-    return doc;
+    return held.release();
   }
 
   // Document_Parse keeps the document releasable to its last step; first
@@ -256,7 +263,7 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
     int32_t at = Document_FindIconTag(doc->text, doc->textLength, pending);
     if (at >= 0) f.line = Document_LineAt(doc->text, doc->textLength, at);
   }
-  DeleteDocument(doc);
+  DeleteDocument(held.release());
   return ShowError(f, topRow, from);
 }
 

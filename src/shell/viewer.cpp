@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "document/document.h"
@@ -57,9 +58,13 @@ void DeleteDocument(Document* doc) {
 // document whose link asked for it, or null.
 Document* OpenDocument(const char* name, int32_t topRow, const char* referrer) {
   if (g_authorMode) return Author_Open(name, topRow, referrer);
-  Document* doc = Document_Parse(NewDocument(), name);
-  Document_SetTopRow(doc, topRow);
-  return doc;
+  // The object goes back to the heap when a fatal error in the parse is
+  // unwound, as the memory backend's process end is; a real end takes it
+  // with everything else.
+  std::unique_ptr<Document> doc(NewDocument());
+  Document_Parse(doc.get(), name);
+  Document_SetTopRow(doc.get(), topRow);
+  return doc.release();
 }
 
 // The canvas as it was on the screen, for the cross-fade into the document
