@@ -152,3 +152,127 @@ TEST(CatchExitTest, BlocksTakenBeforeAFatalEndAreNoLongerCounted) {
 }
 
 }  // namespace
+
+// Recovery steps, author mode's way through a fatal error.
+namespace {
+
+class FatalRecoveryTest : public FatalTest {};
+
+struct Held {
+  void* block = AllocOrDie(64);
+  ~Held() { FreeMemory(block); }
+};
+
+TEST_F(FatalRecoveryTest, AFatalErrorInAStepComesBackWithItsMessageAndEndsNothing) {
+  size_t live = SysMemory_LiveBlocks();
+  char message[64] = "stale";
+  bool returned = true;
+  testing::internal::CaptureStdout();
+  SysExitOutcome out = SysMemory_CatchExit([&] {
+    returned = Fatal_RunRecoverable(
+        [](void*) {
+          Held held;  // released on the way out
+          AllocOrDie(-1);
+        },
+        nullptr, message, sizeof message);
+  });
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(out.exited) << "the process goes on";
+  EXPECT_FALSE(returned);
+  EXPECT_STREQ(message, "Alloc error !");
+  EXPECT_EQ(printed, "\n ERROR Alloc error ! ") << "the line is written as ever";
+  EXPECT_TRUE(SysMemory_MessageBoxes().empty()) << "no box";
+  EXPECT_TRUE(BassFake_Calls().empty()) << "the music goes on";
+  EXPECT_EQ(SysMemory_LiveBlocks(), live) << "the objects on the way were destroyed";
+  EXPECT_FALSE(Fatal_Recovering()) << "the step is over";
+}
+
+TEST_F(FatalRecoveryTest, AStepThatReturnsGivesTrueAndAnEmptyMessage) {
+  char message[16] = "stale";
+  int ran = 0;
+  EXPECT_TRUE(Fatal_RunRecoverable(
+      [](void* c) {
+        EXPECT_TRUE(Fatal_Recovering());
+        ++*static_cast<int*>(c);
+      },
+      &ran, message, sizeof message));
+  EXPECT_EQ(ran, 1);
+  EXPECT_STREQ(message, "");
+}
+
+TEST_F(FatalRecoveryTest, TheMessageIsCutToItsBuffer) {
+  char message[6];
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(Fatal_RunRecoverable([](void*) { FatalError("Menu Recursion Error !"); }, nullptr,
+                                    message, sizeof message));
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(message, "Menu ");
+}
+
+TEST_F(FatalRecoveryTest, StepsNestAndEachCatchesItsOwn) {
+  struct Trace {
+    bool inner = true;
+    bool afterInner = false;
+    char innerMessage[32];
+  } t;
+  char outer[32];
+  testing::internal::CaptureStdout();
+  bool outerReturned = Fatal_RunRecoverable(
+      [](void* c) {
+        auto* t = static_cast<Trace*>(c);
+        t->inner = Fatal_RunRecoverable([](void*) { FatalError("inner"); }, nullptr,
+                                        t->innerMessage, sizeof t->innerMessage);
+        t->afterInner = true;
+        FatalError("outer");
+      },
+      &t, outer, sizeof outer);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(t.inner);
+  EXPECT_STREQ(t.innerMessage, "inner");
+  EXPECT_TRUE(t.afterInner) << "the outer step went on after the inner one";
+  EXPECT_FALSE(outerReturned);
+  EXPECT_STREQ(outer, "outer");
+  // Outside every step, a fatal error ends the process as it always did.
+  EXPECT_FATAL(FatalError("after"), "after");
+}
+
+TEST_F(FatalRecoveryTest, UnderAPauseAFatalErrorEndsTheProcessInsideAStepToo) {
+  char message[32];
+  bool returned = false;
+  SysExitOutcome out = SysMemory_CatchExit([&] {
+    returned = Fatal_RunRecoverable(
+        [](void*) {
+          {
+            FatalRecoveryPause pause;
+            EXPECT_FALSE(Fatal_Recovering());
+          }
+          EXPECT_TRUE(Fatal_Recovering()) << "the pause ends with its scope";
+          FatalRecoveryPause pause;
+          FatalError("Surface Pitch - fucked_up !");
+        },
+        nullptr, message, sizeof message);
+  });
+  EXPECT_TRUE(out.exited);
+  EXPECT_FALSE(returned);
+  ASSERT_EQ(SysMemory_MessageBoxes().size(), 1u);
+  EXPECT_EQ(SysMemory_MessageBoxes()[0].text, "Surface Pitch - fucked_up !");
+  EXPECT_FALSE(Fatal_Recovering());
+}
+
+TEST_F(FatalRecoveryTest, AStepOnOneThreadDoesNotCatchAnotherThreadsFatalError) {
+  SysExitOutcome other;
+  char message[32];
+  EXPECT_TRUE(Fatal_RunRecoverable(
+      [](void* c) {
+        std::thread t([c] {
+          *static_cast<SysExitOutcome*>(c) =
+              SysMemory_CatchExit([] { FatalError("on the other thread"); });
+        });
+        t.join();
+      },
+      &other, message, sizeof message));
+  EXPECT_TRUE(other.exited) << "the other thread's fatal error ended the process";
+  EXPECT_EQ(SysMemory_MessageBoxes().size(), 1u);
+}
+
+}  // namespace

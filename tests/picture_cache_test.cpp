@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -145,6 +146,46 @@ TEST_F(PictureCacheTest, APictureThatCannotBeLoadedLeavesTheCacheAsItWas) {
   EXPECT_EQ(Records("a.gif"), 2);
   EXPECT_EQ(Cached("bad.gif"), nullptr);
   EXPECT_NE(Cached("a.gif"), nullptr);
+}
+
+// Author mode forgets the pictures whose files changed: first, middle and
+// last records alike, the others kept in their order and found as before,
+// and a forgotten name loaded afresh by the next add.
+TEST_F(PictureCacheTest, ForgottenPicturesGoAndTheRestKeepTheirOrder) {
+  dir_.WriteArchive({{"a.gif", FlatGif(1, 0x10)},
+                     {"b.gif", FlatGif(2, 0x20)},
+                     {"c.gif", FlatGif(3, 0x30)},
+                     {"d.gif", FlatGif(4, 0x40)}});
+  size_t before = SysMemory_LiveBlocks();
+  for (const char* name : {"a.gif", "b.gif", "c.gif", "d.gif"}) CacheAddPicture(name);
+  auto forget = [](const char* name, void* context) {
+    const std::string& gone = *static_cast<const std::string*>(context);
+    return gone.find(name) != std::string::npos;
+  };
+  std::string gone = "a.gif c.gif";
+  EXPECT_EQ(CacheForget(forget, &gone), 2);
+  EXPECT_EQ(Cached("a.gif"), nullptr);
+  EXPECT_EQ(Cached("c.gif"), nullptr);
+  const CachedPicture* b = Cached("b.gif");
+  const CachedPicture* d = Cached("d.gif");
+  ASSERT_TRUE(b && d);
+  EXPECT_EQ(b->next, d) << "the order of loading stays";
+  EXPECT_EQ(b->width, 2);
+  EXPECT_EQ(d->width, 4);
+  EXPECT_EQ(Records("b.gif"), 3);
+
+  // Loaded again, from the file as it is now.
+  dir_.WriteArchive({{"a.gif", FlatGif(9, 0x50)}, {"d.gif", FlatGif(4, 0x40)}});
+  CacheAddPicture("a.gif");
+  ASSERT_NE(Cached("a.gif"), nullptr);
+  EXPECT_EQ(Cached("a.gif")->width, 9);
+
+  gone = "b.gif d.gif a.gif";
+  EXPECT_EQ(CacheForget(forget, &gone), 3);
+  EXPECT_EQ(Records(""), 1) << "the cache is empty";
+  EXPECT_EQ(SysMemory_LiveBlocks(), before) << "every forgotten record was released";
+  gone = "";
+  EXPECT_EQ(CacheForget(forget, &gone), 0) << "an empty cache forgets nothing";
 }
 
 }  // namespace

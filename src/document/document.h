@@ -79,6 +79,10 @@ struct Document {
 // kept consistent, so Document_Destroy may release a half-built one.
 Document* Document_Parse(Document* doc, const char* name);
 
+// As Document_Parse, with the file's bytes given instead of loaded: length
+// bytes of text under the name name. For the pages the reader makes itself.
+Document* Document_ParseText(Document* doc, const char* name, const uint8_t* text, int32_t length);
+
 // Releases everything doc owns; the caller deletes doc itself.
 Document* Document_Destroy(Document* doc);
 
@@ -90,6 +94,10 @@ void Document_LineDown(Document* doc, int32_t pageHeight);
 void Document_LineUp(Document* doc);
 void Document_PageDown(Document* doc, int32_t pageHeight);
 void Document_PageUp(Document* doc, int32_t pageHeight);
+
+// The largest topRow that still shows a run: FindFirstVisibleRun gives -1
+// beyond it.
+int32_t Document_LastTopRow(const Document* doc);
 
 int32_t Document_GetTopRow(const Document* doc);
 // Sets topRow without any limit.

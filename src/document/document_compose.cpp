@@ -14,6 +14,7 @@
 #include "shell/setup.h"
 
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -44,9 +45,32 @@ void CopyPanelBytes(const Picture& panel, uint16_t* canvas, int32_t from, int32_
 bool LockBackBuffer(void** surface) {
   int32_t pitch = 0;
   if (!Display_Lock(g_pDDSBack, surface, &pitch)) return false;
-  if (pitch != kDisplayPitch) FatalError("Surface Pitch - fucked_up !");
+  if (pitch != kDisplayPitch) {
+    // No page causes it, and every page would meet it again: it ends the
+    // reader in author mode too.
+    FatalRecoveryPause noRecovery;
+    FatalError("Surface Pitch - fucked_up !");
+  }
   return true;
 }
+
+// A fatal error while the back buffer is locked (a picture's link to a
+// module that does not load) that an author-mode recovery step unwinds
+// gives the buffer back on the way, so that the next frame can lock it.
+// Outside a step a fatal error ends the process there, as it always did.
+class BackBufferRelease {
+ public:
+  BackBufferRelease() : armed_(Fatal_Recovering()), unwinding_(std::uncaught_exceptions()) {}
+  ~BackBufferRelease() {
+    if (armed_ && std::uncaught_exceptions() > unwinding_) Display_Unlock(g_pDDSBack);
+  }
+  BackBufferRelease(const BackBufferRelease&) = delete;
+  BackBufferRelease& operator=(const BackBufferRelease&) = delete;
+
+ private:
+  bool armed_;
+  int unwinding_;
+};
 
 // The eight fade steps, each shown and waited for; false when a lock
 // failed on the way (the display lock is then still held, the back buffer
@@ -99,6 +123,7 @@ void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t
   }
 
   std::lock_guard<std::recursive_mutex> hold(g_displayLock);
+  BackBufferRelease release;
   RestoreLostSurfaces();
   void* surface = nullptr;
   if (LockBackBuffer(&surface)) {

@@ -36,7 +36,7 @@ struct ParseState {
   int32_t runCapacity;
   char* nextRunText;    // free space in doc->runText
   IconEntry* lastIcon;  // the empty entry at the end of the list
-  DocFontTable fonts;
+  DocFontTable* fonts;  // the fonts made so far
 };
 
 // Sums and positions are kept in 64 bits and stored saturated.
@@ -67,18 +67,11 @@ TextCounts CountText(const uint8_t* t, int32_t len) {
   TextCounts c{};
   for (int32_t p = NextByte(t, len, 0, '\n'); p < len; p = NextByte(t, len, p + 1, '\n'))
     c.lineFeeds++;
-  for (int32_t p = 0; p < len;) {
-    const void* lt = std::memchr(t + p, '<', size_t(len - p));
-    if (!lt) break;
-    p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
-    if (!Markup_IsTagOpener(t, len, p)) {
-      p++;
-      continue;
-    }
+  for (int32_t p = Markup_NextTag(t, len, 0); p < len;
+       p = Markup_NextTag(t, len, Markup_TagEnd(t, len, p) + 1)) {
     c.tags++;
     if (t[p + 2] == 'F') c.fontTags++;
     if (t[p + 2] == 'S') c.linkTags++;
-    p = Markup_TagEnd(t, len, p) + 1;
   }
   return c;
 }
@@ -108,7 +101,7 @@ void MakeFont(ParseState& st) {
   r.italic = st.italic;
   r.underline = st.underline;
   std::memcpy(r.face, st.face, sizeof r.face);
-  const MadeFont* made = DocFonts_Make(&st.fonts, st.doc, r);
+  const MadeFont* made = DocFonts_Make(st.fonts, st.doc, r);
   st.font = made->font;
   st.widths = made->widths;
   Text_SelectFont(compatible_hdc, st.font);
@@ -318,31 +311,47 @@ void PreloadPicture(const char* name) {
   if (!stop->next) FatalError("Something is Badly FUCKED !!");
 }
 
-}  // namespace
+// What the parse holds only while it runs, given back on the way out: also
+// when a fatal error in the middle is unwound to an author-mode recovery
+// step, so that the half-built document and this are all there is to
+// release.
+struct ParseScratch {
+  uint8_t* loaded = nullptr;
+  int32_t* defaultWidths = nullptr;
+  DocFontTable fonts{};
+  ~ParseScratch() {
+    FreeMemory(loaded);
+    FreeMemory(defaultWidths);
+    DocFonts_Free(&fonts);
+  }
+};
 
-Document* Document_Parse(Document* doc, const char* name) {
+void StartDocument(Document* doc, const char* name) {
   std::memset(doc, 0, sizeof *doc);
   // DIVERGES(document-name-cut): the original copied the name without a
   // limit, past its 256-byte field; it is cut to its 255 bytes here, and the
   // cut name is what is loaded, so that the name kept (and given back to the
   // history) is the one the document came from.
   std::strncpy(doc->name, name ? name : "", kDocumentNameSize - 1);
+}
 
-  int32_t n = 0;
-  uint8_t* loaded = LoadBinary(doc->name, &n);
-  // The loader leaves 8 zero bytes after the data.
+// The parse and layout of n bytes in scratch.loaded, a block with 8 zero
+// bytes after them.
+Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
+  uint8_t* loaded = scratch.loaded;
   loaded[n] = '\n';
   loaded[n + 1] = '\n';
   doc->textLength = n + 2;
   doc->text = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
   std::memcpy(doc->text, loaded, size_t(doc->textLength));
   FreeMemory(loaded);  // the copy in text is all the parse needs
+  scratch.loaded = nullptr;
 
   doc->icons = static_cast<IconEntry*>(AllocOrDie(sizeof(IconEntry)));
 
-  auto* defaultWidths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
+  scratch.defaultWidths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
   Text_SelectFont(compatible_hdc, g_textFont);
-  Text_GetCharWidths(compatible_hdc, 0, 255, defaultWidths);
+  Text_GetCharWidths(compatible_hdc, 0, 255, scratch.defaultWidths);
 
   TextCounts counts = CountText(doc->text, doc->textLength);
   doc->lineCount = counts.lineFeeds;
@@ -356,20 +365,41 @@ Document* Document_Parse(Document* doc, const char* name) {
   doc->targets = static_cast<char**>(AllocArrayOrDie(counts.linkTags, sizeof(char*)));
 
   ParseState st;
-  StartState(st, doc, defaultWidths);
+  StartState(st, doc, scratch.defaultWidths);
   st.runCapacity = static_cast<int32_t>(capacity);
   st.nextRunText = doc->runText;
   st.lastIcon = doc->icons;
-  DocFonts_Init(&st.fonts, counts.fontTags);
+  DocFonts_Init(&scratch.fonts, counts.fontTags);
+  st.fonts = &scratch.fonts;
   Walk(st);
-  DocFonts_Free(&st.fonts);
-  FreeMemory(defaultWidths);
+  DocFonts_Free(&scratch.fonts);
+  FreeMemory(scratch.defaultWidths);
+  scratch.defaultWidths = nullptr;
 
   for (IconEntry* e = doc->icons; e->next; e = e->next) {
     PreloadPicture(e->picture);
     if (e->hoverPicture) PreloadPicture(e->hoverPicture);
   }
   return doc;
+}
+
+}  // namespace
+
+Document* Document_Parse(Document* doc, const char* name) {
+  StartDocument(doc, name);
+  ParseScratch scratch;
+  int32_t n = 0;
+  scratch.loaded = LoadBinary(doc->name, &n);
+  return ParseLoaded(doc, scratch, n);
+}
+
+Document* Document_ParseText(Document* doc, const char* name, const uint8_t* text, int32_t length) {
+  StartDocument(doc, name);
+  ParseScratch scratch;
+  int32_t n = length > 0 ? length : 0;
+  scratch.loaded = static_cast<uint8_t*>(AllocOrDie(n));
+  if (n > 0) std::memcpy(scratch.loaded, text, size_t(n));
+  return ParseLoaded(doc, scratch, n);
 }
 
 Document* Document_Destroy(Document* doc) {

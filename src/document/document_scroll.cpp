@@ -42,21 +42,31 @@ void AddRows(Document* doc, int64_t n) {
   doc->topRow = static_cast<int32_t>(top);
 }
 
-}  // namespace
-
-int32_t FindFirstVisibleRun(const Document* doc) {
-  if (doc->topRow <= 0) return 0;
-  // A change of y starts a row; a first run below y 0 counts as one, so
-  // topRow 0 and 1 then both start at it.
+// The run at which the row count reaches row, or -1 when it never does;
+// *rows (when given) gets the rows counted. A change of y starts a row; a
+// first run below y 0 counts as one, so topRow 0 and 1 then both start at it.
+int32_t RunOfRow(const Document* doc, int32_t row, int32_t* rows) {
   int32_t previousY = 0;
   int32_t n = 0;
+  int32_t found = -1;
   for (uint32_t i = 0; i < doc->runCount; i++) {
     if (doc->runs[i].y == previousY) continue;
     n++;
     previousY = doc->runs[i].y;
-    if (n == doc->topRow) return static_cast<int32_t>(i);
+    if (n == row) {
+      found = static_cast<int32_t>(i);
+      break;
+    }
   }
-  return -1;
+  if (rows) *rows = n;
+  return found;
+}
+
+}  // namespace
+
+int32_t FindFirstVisibleRun(const Document* doc) {
+  if (doc->topRow <= 0) return 0;
+  return RunOfRow(doc, doc->topRow, nullptr);
 }
 
 void Document_LineDown(Document* doc, int32_t pageHeight) {
@@ -99,6 +109,12 @@ void Document_PageUp(Document* doc, int32_t pageHeight) {
   }
   int64_t top = int64_t(doc->topRow) - (n < 1 ? 1 : n);
   doc->topRow = top < 0 ? 0 : static_cast<int32_t>(top);
+}
+
+int32_t Document_LastTopRow(const Document* doc) {
+  int32_t rows = 0;
+  RunOfRow(doc, -1, &rows);  // no row -1: every row counted
+  return rows;
 }
 
 int32_t Document_GetTopRow(const Document* doc) { return doc->topRow; }

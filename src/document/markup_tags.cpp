@@ -36,6 +36,16 @@ int32_t Markup_TagEnd(const uint8_t* t, int32_t len, int32_t p) {
   return gt ? static_cast<int32_t>(static_cast<const uint8_t*>(gt) - t) : len;
 }
 
+int32_t Markup_NextTag(const uint8_t* t, int32_t len, int32_t from) {
+  for (int32_t p = from < 0 ? 0 : from; p < len; p++) {
+    const void* lt = std::memchr(t + p, '<', size_t(len - p));
+    if (!lt) break;
+    p = static_cast<int32_t>(static_cast<const uint8_t*>(lt) - t);
+    if (Markup_IsTagOpener(t, len, p)) return p;
+  }
+  return len;
+}
+
 int32_t Markup_TagValue(int32_t len, int32_t p) { return p + 7 < len ? p + 7 : len; }
 
 MarkupTagName Markup_TagNameAt(const uint8_t* t, int32_t len, int32_t p) {

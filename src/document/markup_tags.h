@@ -14,6 +14,11 @@ bool Markup_IsTagOpener(const uint8_t* t, int32_t len, int32_t p);
 // then takes the rest of the text.
 int32_t Markup_TagEnd(const uint8_t* t, int32_t len, int32_t p);
 
+// The first tag opener at or after from, or len when there is none. The
+// tags of a text, as the parse meets them, are each opener found from just
+// after the end of the one before.
+int32_t Markup_NextTag(const uint8_t* t, int32_t len, int32_t from);
+
 // Where the value of the tag at p starts: after the four letters of the
 // name and one separator byte (never past len). For a short tag this may
 // lie past its '>'.

@@ -4,6 +4,7 @@
 // it: writes are accepted, and the close that finds no room says so.
 #include "platform/system.h"
 #include "platform/system_memory.h"
+#include "platform/system_watch_local.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,12 @@ std::string Key(const char* name) {
   return s;
 }
 
+}  // namespace
+
+std::string SysFilesMemory_Key(const char* name) { return Key(name); }
+
+namespace {
+
 std::string ParentOf(const std::string& key) {
   size_t slash = key.rfind('/');
   return slash == std::string::npos ? std::string() : key.substr(0, slash);
@@ -75,7 +82,8 @@ struct SysFile {
   std::shared_ptr<StoredFile> file;
   bool writing;
   int64_t pos;
-  bool lost;  // some written bytes found no room on the disk
+  bool lost;        // some written bytes found no room on the disk
+  std::string key;  // the name it was opened by, told to the watches when written
 };
 
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
@@ -87,7 +95,7 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   if (mode == SYS_FILE_READ) {
     if (it == files.end()) return nullptr;
     Files().open++;
-    return new SysFile{it->second, false, 0, false};
+    return new SysFile{it->second, false, 0, false, key};
   }
   if (IsFolder(key) || !IsFolder(ParentOf(key))) return nullptr;
   if (mode == SYS_FILE_CREATE && it != files.end()) return nullptr;
@@ -96,7 +104,7 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   it->second->bytes.clear();
   it->second->version = ++Files().versions;
   Files().open++;
-  return new SysFile{it->second, true, 0, false};
+  return new SysFile{it->second, true, 0, false, key};
 }
 
 size_t Sys_FileRead(SysFile* file, void* buffer, size_t bytes) {
@@ -145,6 +153,8 @@ int64_t Sys_FileTell(SysFile* file) { return file ? file->pos : -1; }
 bool Sys_FileClose(SysFile* file) {
   if (!file) return true;
   bool ok = !file->lost;
+  // A watch hears of a written file when it is closed, as inotify tells it.
+  if (file->writing) SysWatchMemory_Note(file->key);
   delete file;
   std::lock_guard<std::mutex> g(Files().lock);
   Files().open--;
@@ -174,6 +184,7 @@ bool Sys_FileRemove(const char* name) {
   if (it == Here().files.end()) return false;
   Here().diskFree += it->second->bytes.size();
   Here().files.erase(it);
+  SysWatchMemory_Note(Key(name));
   return true;
 }
 
@@ -189,6 +200,8 @@ bool Sys_FileRename(const char* from, const char* to) {
   auto old = files.find(target);
   if (old != files.end()) Here().diskFree += old->second->bytes.size();
   files[target] = moving;
+  SysWatchMemory_Note(Key(from));
+  SysWatchMemory_Note(target);
   return true;
 }
 
@@ -231,6 +244,7 @@ void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& byte
   auto& slot = Here().files[key];
   if (slot) Here().diskFree += slot->bytes.size();
   slot = file;
+  SysWatchMemory_Note(key);
 }
 
 std::optional<std::vector<uint8_t>> SysMemory_GetFile(const std::string& name) {

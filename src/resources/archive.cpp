@@ -1,5 +1,5 @@
 // The resource archive: lookup by name through an index, MemFile reads, and
-// the whole-entry loader.
+// the whole-entry loader; in author mode the same over a folder tree.
 //
 // The original scanned the archive from its first header on every open. We
 // index it once instead (names folded, first entry of each name kept) and
@@ -10,6 +10,7 @@
 
 #include "platform/system.h"
 #include "resources/archive_names.h"
+#include "resources/archive_pack.h"
 #include "resources/archive_scan.h"
 #include "resources/names.h"
 #include "shell/fatal.h"
@@ -77,13 +78,26 @@ int32_t FindEntry(const char* name) {
 bool HeaderMatches(SysFile* f, const ArchiveEntry& entry, const char* name) {
   ResScanEntry stored;
   if (!ResScan_ReadHeader(f, entry.dataOffset - kResHeaderSize, &stored)) return false;
-  if (stored.size != entry.size || size_t(stored.nameLength) != std::strlen(name)) return false;
-  for (int32_t i = 0; i < stored.nameLength; i++) {
-    uint8_t want = Name_Fold(static_cast<uint8_t>(name[i]));
-    uint8_t have = Name_Fold(stored.name[i]);
-    if (have != want && !(want == '/' && have == '\\')) return false;
+  return stored.size == entry.size && ResNames_Finds(name, stored.name, size_t(stored.nameLength));
+}
+
+// The entry of the open archive f that name finds, or -1. The file's
+// identity catches a new archive; file times are coarse and inode numbers
+// are reused, so a hit is also checked against the header on disk and a
+// miss is confirmed by a fresh index before it counts. Leaves f at the
+// entry's data.
+int32_t LookUp(SysFile* f, const char* name) {
+  ArchiveIdentity identity = IdentityOf(f);
+  bool fresh = !g_archiveIndex.built || !(g_archiveIndex.identity == identity);
+  if (fresh) IndexArchive(f, identity);
+  int32_t n = FindEntry(name);
+  bool found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
+  if (!found && !fresh) {
+    IndexArchive(f, identity);
+    n = FindEntry(name);
+    found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
   }
-  return true;
+  return found ? n : -1;
 }
 
 // The archive as ResOpen holds it: closed by Close, or when ResOpen is left
@@ -99,35 +113,132 @@ struct OpenArchive {
   ~OpenArchive() { Sys_FileClose(f); }
 };
 
+// Author mode's tree, or empty for tavrik.rs.
+std::string g_resFolder;
+bool g_resUseFolder = false;
+
+// What the last ResOpen was asked for, for a report of what failed.
+char g_lastRequest[kResNameSize];
+uint32_t g_requestCount = 0;
+bool g_lastServed = false;
+
+// The file below the tree that name finds, in the packer's order; false
+// when the tree cannot be read (*readable false) or nothing is found.
+bool FindInFolder(const char* name, std::string* path, bool* readable) {
+  std::vector<std::string> names;
+  std::string error;
+  *readable = ResPack_CollectNames(g_resFolder, &names, &error);
+  if (!*readable || std::strlen(name) > size_t(kResNameSize)) return false;
+  ResNameIndex index;
+  for (size_t i = 0; i < names.size(); i++) {
+    // A path the packer could not store as a name is no entry.
+    if (names[i].size() >= size_t(kResNameSize)) continue;
+    ResNames_Add(&index, reinterpret_cast<const uint8_t*>(names[i].data()), names[i].size(),
+                 int32_t(i));
+  }
+  int32_t n = ResNames_Find(index, name);
+  if (n < 0) return false;
+  const std::string& dir = g_resFolder;
+  *path = dir.empty() || dir.back() == '/' ? dir + names[size_t(n)] : dir + "/" + names[size_t(n)];
+  return true;
+}
+
+// The record ResOpen hands out. Its own failures give it back before the
+// fatal end, so that nothing is held while the box is up; one inside a
+// call (the allocator's, for the data) leaves it to the destructor, where
+// a test's memory backend or an author-mode recovery step unwinds it.
+struct MemFileHold {
+  MemFile* file;
+  ~MemFileHold() { ResClose(file); }
+  MemFile* Release() {
+    MemFile* f = file;
+    file = nullptr;
+    return f;
+  }
+  [[noreturn]] void Fail(const char* message) {
+    ResClose(Release());
+    FatalError(message);
+  }
+};
+
+// ResOpen over the tree: the file's whole bytes into the held record.
+void OpenFromFolder(const char* name, MemFileHold& hold) {
+  MemFile* file = hold.file;
+  std::string path;
+  bool readable = false;
+  bool found = FindInFolder(name, &path, &readable);
+  if (!readable) { hold.Fail("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"); }
+  OpenArchive in{found ? Sys_FileOpen(path.c_str(), SYS_FILE_READ) : nullptr};
+  SysFileInfo info;
+  if (!in.f || !Sys_FileGetInfo(in.f, &info)) {
+    in.Close();
+    hold.Fail("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  }
+  // As an entry of the archive: no size beyond what a signed 32-bit size
+  // holds, and all of it read.
+  if (info.size < 0 || info.size > int64_t(INT32_MAX - 8)) {
+    in.Close();
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
+  }
+  int32_t size = static_cast<int32_t>(info.size);
+  file->data = static_cast<uint8_t*>(AllocOrDie(size));
+  if (Sys_FileRead(in.f, file->data, size_t(size)) != size_t(size)) {
+    in.Close();
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
+  }
+  file->pos = 0;
+  file->size = size;
+}
+
 }  // namespace
 
+void Res_UseFolder(const char* folder) {
+  g_resFolder = folder && *folder ? std::string(folder) : std::string(".");
+  g_resUseFolder = true;
+}
+
+void Res_UseArchive() {
+  g_resFolder.clear();
+  g_resUseFolder = false;
+}
+
+bool Res_Exists(const char* name) {
+  if (!name) return false;
+  if (g_resUseFolder) {
+    std::string path;
+    bool readable = false;
+    return FindInFolder(name, &path, &readable) && Sys_FileExists(path.c_str());
+  }
+  OpenArchive archive{Sys_FileOpen(kResArchiveName, SYS_FILE_READ)};
+  return archive.f && LookUp(archive.f, name) >= 0;
+}
+
+const char* Res_LastRequest(uint32_t* requests, bool* served) {
+  if (requests) *requests = g_requestCount;
+  if (served) *served = g_lastServed;
+  return g_lastRequest;
+}
+
 MemFile* ResOpen(const char* name, const char* /*mode*/) {
-  auto* file = static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)));
+  if (!name) name = "";
+  std::strncpy(g_lastRequest, name, sizeof g_lastRequest - 1);
+  g_requestCount++;
+  g_lastServed = false;
+  MemFileHold hold{static_cast<MemFile*>(AllocOrDie(sizeof(MemFile)))};
+  MemFile* file = hold.file;
+  if (g_resUseFolder) {
+    OpenFromFolder(name, hold);
+    g_lastServed = true;
+    return hold.Release();
+  }
   OpenArchive archive{Sys_FileOpen(kResArchiveName, SYS_FILE_READ)};
   SysFile* f = archive.f;
-  if (!f) {
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !");
-  }
-  if (!name) name = "";
+  if (!f) { hold.Fail("KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"); }
 
-  // The file's identity catches a new archive; file times are coarse and
-  // inode numbers are reused, so a hit is also checked against the header on
-  // disk and a miss is confirmed by a fresh index before it counts.
-  ArchiveIdentity identity = IdentityOf(f);
-  bool fresh = !g_archiveIndex.built || !(g_archiveIndex.identity == identity);
-  if (fresh) IndexArchive(f, identity);
-  int32_t n = FindEntry(name);
-  bool found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
-  if (!found && !fresh) {
-    IndexArchive(f, identity);
-    n = FindEntry(name);
-    found = n >= 0 && HeaderMatches(f, g_archiveIndex.entries[size_t(n)], name);
-  }
-  if (!found) {
+  int32_t n = LookUp(f, name);
+  if (n < 0) {
     archive.Close();
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+    hold.Fail("KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   }
   // HeaderMatches left the file at the entry's data.
   const ArchiveEntry& entry = g_archiveIndex.entries[size_t(n)];
@@ -136,20 +247,19 @@ MemFile* ResOpen(const char* name, const char* /*mode*/) {
   // cannot be served whole, so it is "RES CORRUPTED".
   if (entry.size > uint32_t(INT32_MAX - 8)) {
     archive.Close();
-    FreeMemory(file);
-    FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   int32_t size = static_cast<int32_t>(entry.size);
   file->data = static_cast<uint8_t*>(AllocOrDie(size));
   if (Sys_FileRead(f, file->data, size_t(size)) != size_t(size)) {
     archive.Close();
-    ResClose(file);  // an entry cut short may have asked for a large block
-    FatalError("KQ_FILESYSTEM: RES CORRUPTED !");
+    hold.Fail("KQ_FILESYSTEM: RES CORRUPTED !");
   }
   archive.Close();
   file->pos = 0;
   file->size = size;
-  return file;
+  g_lastServed = true;
+  return hold.Release();
 }
 
 int32_t ResRead(void* buffer, int32_t elementSize, int32_t count, MemFile* file) {
@@ -218,10 +328,15 @@ uint8_t* LoadBinary(const char* name, int32_t* length) {
     std::snprintf(message, sizeof message, "Load Binary Error - file: %s ", name ? name : "");
     FatalError(message);
   }
+  // Closed on the way out, also when the buffer's "Alloc error !" is
+  // unwound to an author-mode recovery step.
+  struct Closer {
+    MemFile* f;
+    ~Closer() { ResClose(f); }
+  } closer{file};
   int32_t n = ResLength(file);
   auto* buffer = static_cast<uint8_t*>(AllocOrDie(n));
   ResRead(buffer, 1, n, file);
-  ResClose(file);
   if (length) *length = n;
   return buffer;
 }

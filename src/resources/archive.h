@@ -40,3 +40,27 @@ int32_t ResClose(MemFile* file);                                 // 0, -1 withou
 // Reads a whole entry into a new AllocOrDie block followed by 8 zero bytes;
 // *length gets the entry's size. The caller frees it with FreeMemory.
 uint8_t* LoadBinary(const char* name, int32_t* length);
+
+// --- Author mode: a folder tree in place of the archive ---------------------
+
+// From now on ResOpen reads the files below folder instead of tavrik.rs:
+// each is the entry named by its path below folder (with '/'), in the order
+// "tavrik-pack create" stores them (byte order of those paths), so a name
+// finds what it would find in the archive packed from that tree, by the same
+// rules. The tree is read again at every open, so files written, added or
+// removed meanwhile count at once. A path too long for an entry name (259
+// bytes) is no entry. The failures keep the archive's messages: a folder
+// that cannot be read is "CANNOT OPEN RESOURCE", a name that finds no file
+// (or one that can no longer be opened) "FILE NOT FOUND / FORMAT ERROR", a
+// file that cannot be read whole "RES CORRUPTED".
+void Res_UseFolder(const char* folder);
+// Back to tavrik.rs in the working folder, as at start.
+void Res_UseArchive();
+// True when ResOpen would find an entry for name now; never fatal.
+bool Res_Exists(const char* name);
+
+// The name the last ResOpen was asked for (cut to 259 bytes), with the
+// number of ResOpen calls so far in *requests and in *served whether that
+// last one returned a file (either may be null): what the reader was
+// reading when a fatal error came, and whether the open itself failed.
+const char* Res_LastRequest(uint32_t* requests, bool* served);

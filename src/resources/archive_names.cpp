@@ -32,3 +32,15 @@ int32_t ResNames_Find(const ResNameIndex& index, const char* name) {
   }
   return found;
 }
+
+bool ResNames_Finds(const char* requested, const uint8_t* stored, size_t length) {
+  if (!requested || std::strlen(requested) != length) return false;
+  bool plain = true, second = true;
+  for (size_t i = 0; i < length && (plain || second); i++) {
+    uint8_t want = Name_Fold(static_cast<uint8_t>(requested[i]));
+    uint8_t have = Name_Fold(stored[i]);
+    plain = plain && have == want;
+    second = second && have == (want == '/' ? uint8_t('\\') : want);
+  }
+  return plain || second;
+}

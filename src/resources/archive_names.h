@@ -21,3 +21,7 @@ void ResNames_Add(ResNameIndex* index, const uint8_t* name, size_t length, int32
 // The first entry that name, or name with every '/' turned into '\', finds;
 // -1 when none does.
 int32_t ResNames_Find(const ResNameIndex& index, const char* name);
+
+// True when the requested name finds the stored name (length bytes) by the
+// same rule: equal with A-Z folded, as it is or with every '/' as '\'.
+bool ResNames_Finds(const char* requested, const uint8_t* stored, size_t length);

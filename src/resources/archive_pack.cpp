@@ -145,18 +145,25 @@ bool ResPack_Write(const std::string& path, const std::vector<ResPackEntry>& ent
   return true;
 }
 
-bool ResPack_CollectDir(const std::string& dir, std::vector<ResPackEntry>* entries,
-                        std::string* error) {
+bool ResPack_CollectNames(const std::string& dir, std::vector<std::string>* names,
+                          std::string* error) {
+  names->clear();
   if (!Sys_FolderExists(dir.c_str())) {
     *error = "not a folder: " + dir;
     return false;
   }
-  std::vector<std::string> names;
-  if (!Sys_ListFiles(dir.c_str(), CollectName, &names)) {
+  if (!Sys_ListFiles(dir.c_str(), CollectName, names)) {
     *error = "cannot read the folder " + dir;
     return false;
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names->begin(), names->end());
+  return true;
+}
+
+bool ResPack_CollectDir(const std::string& dir, std::vector<ResPackEntry>* entries,
+                        std::string* error) {
+  std::vector<std::string> names;
+  if (!ResPack_CollectNames(dir, &names, error)) return false;
   entries->clear();
   for (const std::string& name : names) {
     if (name.size() > kLongestName) {

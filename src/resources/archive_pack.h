@@ -26,8 +26,15 @@ std::vector<uint8_t> ResPack_Build(const std::vector<ResPackEntry>& entries);
 bool ResPack_Write(const std::string& path, const std::vector<ResPackEntry>& entries,
                    std::string* error);
 
+// The names of every regular file below dir, relative to dir with '/', in
+// byte order: the entries an archive packed from dir holds, in its order.
+// The reader's author mode (ResOpen over a folder) looks names up in this
+// order too. false with *error when dir is no folder or cannot be read.
+bool ResPack_CollectNames(const std::string& dir, std::vector<std::string>* names,
+                          std::string* error);
+
 // Every regular file below dir, named by its path relative to dir with '/',
-// in byte order of those names.
+// in byte order of those names (ResPack_CollectNames).
 bool ResPack_CollectDir(const std::string& dir, std::vector<ResPackEntry>* entries,
                         std::string* error);
 

@@ -56,3 +56,24 @@ void FreePictureCache() {
   if (c != &g_pictureCache) FreeMemory(c);
   g_pictureCache = CachedPicture{};
 }
+
+int32_t CacheForget(bool (*forget)(const char* name, void* context), void* context) {
+  int32_t n = 0;
+  // A forgotten record takes its successor's contents and the successor's
+  // block goes: the same for the cache's own first record, which is
+  // storage and cannot be unlinked. Every successor is an allocated block.
+  CachedPicture* c = &g_pictureCache;
+  while (c->next) {
+    if (!forget(c->name, context)) {
+      c = c->next;
+      continue;
+    }
+    n++;
+    CachedPicture* next = c->next;
+    FreeMemory(c->pixels);
+    FreeMemory(c->name);
+    *c = *next;  // the successor moves up into this record's place
+    FreeMemory(next);
+  }
+  return n;
+}

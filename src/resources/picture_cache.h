@@ -25,3 +25,9 @@ void CacheAddPicture(const char* name);
 
 // Releases every cached picture; the cache is empty afterwards.
 void FreePictureCache();
+
+// Releases the records for whose name forget(name, context) is true and
+// gives their number; the others keep their order. The next CacheFind of
+// such a name misses, so the picture is loaded again: author mode's way to
+// replace the pictures whose files changed.
+int32_t CacheForget(bool (*forget)(const char* name, void* context), void* context);

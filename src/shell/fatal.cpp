@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // Counts the fatal errors under way, so that one raised while the box of
@@ -23,12 +24,39 @@ struct FatalDepthScope {
   // Only reached when the exit unwinds, as the memory backend's does.
   ~FatalDepthScope() { g_fatalDepth.fetch_sub(1); }
 };
+
+// One recovery step under way: where its caller wants the message.
+struct RecoveryPoint {
+  char* message;
+  size_t size;
+};
+
+// The innermost recovery step of this thread, null outside any (and while
+// a pause holds).
+thread_local RecoveryPoint* t_recovery = nullptr;
+
+// What a recovered fatal error throws: caught only by the step's caller.
+struct FatalUnwind {};
+
+// Puts back the recovery point that held before a step, however it ends.
+struct RecoveryScope {
+  RecoveryPoint* saved = t_recovery;
+  explicit RecoveryScope(RecoveryPoint* point) { t_recovery = point; }
+  ~RecoveryScope() { t_recovery = saved; }
+};
 }  // namespace
 
 void FatalError(const char* message) {
   const char* m = message ? message : "";
   std::printf("\n ERROR %s ", m);
   std::fflush(stdout);
+  if (RecoveryPoint* point = t_recovery) {
+    if (point->size > 0) {
+      std::strncpy(point->message, m, point->size - 1);
+      point->message[point->size - 1] = 0;
+    }
+    throw FatalUnwind{};
+  }
   // DIVERGES(fatal-box-shown-once): the original showed a box for every
   // fatal error, so one raised inside the box's own message handling
   // recursed into another box; only the first fatal error under way shows
@@ -41,6 +69,23 @@ void FatalError(const char* message) {
   // ORIGINAL: a fatal end exits with 0, as a normal one does.
   Sys_ExitProcess(0);
 }
+
+bool Fatal_RunRecoverable(void (*step)(void* context), void* context, char* message, size_t size) {
+  RecoveryPoint point{message, size};
+  if (message && size > 0) message[0] = 0;
+  if (!message) point.size = 0;
+  try {
+    RecoveryScope scope(&point);
+    step(context);
+    return true;
+  } catch (const FatalUnwind&) { return false; }
+}
+
+bool Fatal_Recovering() { return t_recovery != nullptr; }
+
+FatalRecoveryPause::FatalRecoveryPause() : saved_(t_recovery) { t_recovery = nullptr; }
+
+FatalRecoveryPause::~FatalRecoveryPause() { t_recovery = static_cast<RecoveryPoint*>(saved_); }
 
 void* AllocOrDie(int32_t size) {
   // A negative size asks for more than the heap can give.

@@ -1,6 +1,7 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
 //   tavrik [--window] [--scale N] [FOLDER]
+//   tavrik [--window] [--scale N] --author DIR
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, iss
 
 const char kUsage[] =
     "usage: tavrik [--window] [--scale N] [FOLDER]\n"
+    "       tavrik [--window] [--scale N] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
     "\n"
@@ -33,6 +35,13 @@ const char kUsage[] =
     "               (Alt+Enter switches between the two while reading)\n"
     "  --scale N    the window's size: 640 x 480 times N (1 to 8); without it the\n"
     "               largest that fits the desktop\n"
+    "  --author DIR author mode: the magazine is the folder tree DIR, laid out as\n"
+    "               the archive is (DIR/ARTS/menu.TK2, DIR/DATA/panel.png, ...) and\n"
+    "               read by the archive's rules, the tunes and tavrik.cfg in DIR too;\n"
+    "               the page on screen is read again when its file or a picture of\n"
+    "               it changes, at the same row, and a page that fails shows its\n"
+    "               error instead of ending the reader (Esc goes back). \"tavrik-pack\n"
+    "               create tavrik.rs DIR\" packs the same tree for release.\n"
     "  --help       this text\n"
     "  --version    the program's version\n"
     "\n"
@@ -44,6 +53,36 @@ const char kUsage[] =
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
   return 2;
+}
+
+// The files the viewer loads before its first page, outside any page: in
+// author mode they end the reader as they always do when they fail, so the
+// tree is checked for them first.
+const char* const kStartFiles[] = {
+    "DATA/coverek.png", "DATA/panel.png", "DATA/flow.png",    "DATA/font1.fnt", "DATA/pmap.gif",
+    "DATA/but_1.dat",   "DATA/but_2.dat", "DATA/but_3.dat",   "DATA/but_4.dat", "DATA/but_5.dat",
+    "DATA/but_6.dat",   "DATA/but_7.dat", "DATA/!tavrik2.png"};
+
+// Author mode's tree in the working folder: the reader reads it in place of
+// the archive. 0 when it can, else the exit code after a message.
+int UseTree(const std::string& dir) {
+  Res_UseFolder(".");
+  for (const char* name : kStartFiles) {
+    if (Res_Exists(name)) continue;
+    std::fprintf(stderr, "tavrik: %s is no magazine tree: it has no %s.\n", dir.c_str(), name);
+    if (Sys_FileExists(kResArchiveName))
+      std::fprintf(stderr, "It holds %s: read that without --author, for example: tavrik %s\n",
+                   kResArchiveName, dir.c_str());
+    else
+      std::fprintf(stderr,
+                   "A tree is laid out as the archive is: DIR/ARTS/menu.TK2, "
+                   "DIR/DATA/panel.png and so on.\n");
+    return 2;
+  }
+  if (!Res_Exists("ARTS/menu.TK2"))
+    std::fprintf(stderr, "tavrik: %s has no ARTS/menu.TK2 yet: its page shows the error.\n",
+                 dir.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -69,12 +108,19 @@ int main(int argc, char** argv) {
       long n = std::strtol(argv[++i], &end, 10);
       if (!*argv[i] || *end || n < 1 || n > 8) return Usage("--scale takes a number from 1 to 8");
       options.scale = int32_t(n);
+    } else if (a == "--author") {
+      if (i + 1 >= argc || !*argv[i + 1]) return Usage("--author needs the folder of the tree");
+      if (options.author) return Usage("one --author folder at most");
+      if (!folder.empty()) return Usage("a FOLDER and --author DIR cannot go together");
+      options.author = true;
+      folder = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
       return Usage(("unknown option " + a).c_str());
     } else if (folder.empty()) {
       folder = a;
     } else {
-      return Usage("one magazine folder at most");
+      return Usage(options.author ? "a FOLDER and --author DIR cannot go together"
+                                  : "one magazine folder at most");
     }
   }
 
@@ -88,7 +134,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!Sys_FileExists(kResArchiveName)) {
+  if (options.author) {
+    int problem = UseTree(folder);
+    if (problem) return problem;
+  } else if (!Sys_FileExists(kResArchiveName)) {
     std::error_code ec;
     std::string where = std::filesystem::current_path(ec).string();
     std::fprintf(stderr,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "document/document.h"
@@ -15,6 +16,7 @@
 #include "resources/gif.h"
 #include "resources/picture_cache.h"
 #include "resources/picture_load.h"
+#include "shell/author.h"
 #include "shell/display.h"
 #include "shell/fatal.h"
 #include "shell/setup.h"
@@ -51,6 +53,20 @@ void DeleteDocument(Document* doc) {
   delete doc;
 }
 
+// The document name, parsed and shown from topRow (as given, unchecked);
+// in author mode a page that fails becomes its error page. referrer: the
+// document whose link asked for it, or null.
+Document* OpenDocument(const char* name, int32_t topRow, const char* referrer) {
+  if (g_authorMode) return Author_Open(name, topRow, referrer);
+  // The object goes back to the heap when a fatal error in the parse is
+  // unwound, as the memory backend's process end is; a real end takes it
+  // with everything else.
+  std::unique_ptr<Document> doc(NewDocument());
+  Document_Parse(doc.get(), name);
+  Document_SetTopRow(doc.get(), topRow);
+  return doc.release();
+}
+
 // The canvas as it was on the screen, for the cross-fade into the document
 // that the next frame composes.
 void KeepPageForFade() {
@@ -73,7 +89,7 @@ void PushAndOpen(const char* name) {
   wanted[sizeof wanted - 1] = 0;
   DeleteDocument(g_document);
   g_document = nullptr;
-  g_document = Document_Parse(NewDocument(), wanted);
+  g_document = OpenDocument(wanted, 0, entry.name);
   KeepPageForFade();
 }
 
@@ -82,8 +98,7 @@ void StepBack() {
   DeleteDocument(g_document);
   g_document = nullptr;
   const HistoryEntry& entry = g_history[g_historyTop];
-  g_document = Document_Parse(NewDocument(), entry.name);
-  Document_SetTopRow(g_document, entry.topRow);  // as stored, unchecked
+  g_document = OpenDocument(entry.name, entry.topRow, nullptr);  // the row as stored, unchecked
   KeepPageForFade();
   g_historyTop--;
 }
@@ -108,7 +123,10 @@ void ActOnPanel(uint32_t code) {
 }
 
 void RunFrame() {
-  Document_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
+  if (g_authorMode)
+    g_document = Author_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
+  else
+    Document_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
 
   if (Window_GetAsyncKeyState(Window_KeyOfCharacter('s')) != 0) Document_ExportText(g_document);
 
@@ -139,6 +157,7 @@ void RunFrame() {
     ActOnPanel(HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY));
 
   InputState.key = 0;
+  if (g_authorMode) g_document = Author_ReloadChanged(g_document);
 }
 
 void LoadViewerResources() {
@@ -183,12 +202,14 @@ void ViewerMain() {
   FrameBuffer = {g_screen.width, g_screen.height, reinterpret_cast<uint16_t*>(aligned)};
   if (g_setup.crossFade == 1) g_previousPage = static_cast<uint16_t*>(AllocOrDie(kFrameBytes));
 
+  // Changes made from now on are seen, the cover's time included.
+  if (g_authorMode) Author_Start();
   g_cursorRequest = CURSOR_HIDE;
   ShowCover();
   g_cursorRequest = CURSOR_SHOW;
 
   LoadViewerResources();
-  g_document = Document_Parse(NewDocument(), kMenuDocument);
+  g_document = OpenDocument(kMenuDocument, 0, nullptr);
   g_historyTop = -1;
   g_backPending = false;
 
@@ -198,5 +219,6 @@ void ViewerMain() {
   ShowClosing();
   g_cursorRequest = CURSOR_SHOW;
   ReleaseViewerResources();
+  if (g_authorMode) Author_Stop();
   std::fflush(stdout);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/dialog.h"
 #include "platform/system.h"
+#include "shell/author.h"
 #include "shell/display.h"
 #include "shell/fatal.h"
 #include "shell/input.h"
@@ -155,6 +156,7 @@ int32_t WinMain(const ReaderOptions& options) {
   InputState.mouseY = 0;
   InputState.buttons = 0;
   InputState.key = 0;
+  g_authorMode = options.author;
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;

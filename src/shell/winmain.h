@@ -11,6 +11,11 @@
 struct ReaderOptions {
   bool fullscreen = true;  // false: a window (--window)
   int32_t scale = 0;       // the window's size in 640 x 480 steps; 0 the largest that fits
+  // Author mode (--author): the working folder is a tree the archive
+  // module reads in place of tavrik.rs (Res_UseFolder, set up by the
+  // caller); pages are read again when their files change, and a page that
+  // fails shows its error.
+  bool author = false;
 };
 
 // Runs the reader in the working folder (the magazine's): the window, the

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/system_memory.h"
 #include "platform/window_memory.h"
 #include "platform/window_service.h"
+#include "resources/archive.h"
 #include "resources/gif.h"
 #include "shell/fatal.h"
 #include "shell/input.h"
@@ -37,7 +39,9 @@ std::string ReaderRun_NormalTraces() {
                            "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."});
 }
 
-void ReaderRunTest::SetUp() {
+void ReaderRunTest::SetUp() { ResetSession(); }
+
+void ReaderRunTest::ResetSession() {
   SoundState_Reset();
   DisplayFake_Reset();
   // The loop composes as fast as it can here: keep a few frames only.
@@ -56,24 +60,60 @@ void ReaderRunTest::SetUp() {
   liveBlocks_ = SysMemory_LiveBlocks();
 }
 
-void ReaderRunTest::TearDown() { SysMemory_JoinThreads(); }
-
-void ReaderRunTest::UseDemoIssue() {
-  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"}) {
-    std::ifstream in(std::string(TAVRIK_DEMO_DIR) + "/" + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    dir_.WriteFile(name, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
-  }
+void ReaderRunTest::TearDown() {
+  SysMemory_JoinThreads();
+  Res_UseArchive();
 }
 
-void ReaderRunTest::UseMagazine(const std::vector<ResPackEntry>& documents) {
+namespace {
+
+std::vector<uint8_t> ReadDiskFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+void ReaderRunTest::UseDemoIssue() {
+  dir_.WriteFile("tavrik.rs", ReadDiskFile(std::string(TAVRIK_DEMO_DIR) + "/tavrik.rs"));
+  WriteDemoTunes();
+}
+
+void ReaderRunTest::WriteDemoTunes() {
+  for (const char* name : {"nv-qh.it", "nameless.xm", "tidewatr.xm"})
+    dir_.WriteFile(name, ReadDiskFile(std::string(TAVRIK_DEMO_DIR) + "/" + name));
+}
+
+std::vector<ResPackEntry> ReaderRunTest::DemoTreeEntries() {
+  std::vector<ResPackEntry> entries;
+  std::filesystem::path root = TAVRIK_DEMO_TREE;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.is_regular_file())
+      entries.push_back(
+          {e.path().lexically_relative(root).generic_string(), ReadDiskFile(e.path())});
+  return entries;
+}
+
+std::vector<ResPackEntry> ReaderRunTest::MagazineEntries(
+    const std::vector<ResPackEntry>& documents) {
   std::vector<ResPackEntry> entries = PanelArt_Entries(documents);
   // The cover and closing pictures: a grey screen and a blue one.
   std::vector<uint8_t> grey(640 * 480 * 3, 128), blue(640 * 480 * 3, 0);
   for (size_t i = 2; i < blue.size(); i += 3) blue[i] = 200;
   entries.push_back({"DATA/coverek.png", Png_FromRgb(640, 480, grey, {PNG_COLOR_TYPE_RGB, 8})});
   entries.push_back({"DATA/!tavrik2.png", Png_FromRgb(640, 480, blue, {PNG_COLOR_TYPE_RGB, 8})});
-  dir_.WriteArchive(entries);
+  return entries;
+}
+
+void ReaderRunTest::UseMagazine(const std::vector<ResPackEntry>& documents) {
+  dir_.WriteArchive(MagazineEntries(documents));
+}
+
+void ReaderRunTest::UseTree(const std::vector<ResPackEntry>& documents) {
+  for (const ResPackEntry& e : MagazineEntries(documents)) dir_.WriteFile(e.name, e.data);
+  Res_UseFolder(".");
+  options_.author = true;
 }
 
 void ReaderRunTest::WaitFrames(int32_t count) {
@@ -104,7 +144,7 @@ void ReaderRunTest::Click(int32_t x, int32_t y) {
 ReaderOutcome ReaderRunTest::Run() {
   ReaderOutcome outcome;
   testing::internal::CaptureStdout();
-  SysExitOutcome exit = SysMemory_CatchExit([&] { outcome.code = WinMain(ReaderOptions{}); });
+  SysExitOutcome exit = SysMemory_CatchExit([&] { outcome.code = WinMain(options_); });
   SysMemory_JoinThreads();
   outcome.output = testing::internal::GetCapturedStdout();
   outcome.exited = exit.exited;

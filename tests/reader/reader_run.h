@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "resources/archive_pack.h"
+#include "shell/winmain.h"
 #include "support/scratch_dir.h"
 
 struct ReaderOutcome {
@@ -35,6 +36,18 @@ class ReaderRunTest : public ::testing::Test {
   void UseDemoIssue();
   // A magazine of the tests' synthetic panel with these documents.
   void UseMagazine(const std::vector<ResPackEntry>& documents);
+  // The same magazine as a folder tree in the working folder, read in
+  // author mode (the archive module's folder mode, options_.author).
+  void UseTree(const std::vector<ResPackEntry>& documents);
+  // The files of that magazine: the panel, the fonts, the cover and closing
+  // pictures and the documents.
+  static std::vector<ResPackEntry> MagazineEntries(const std::vector<ResPackEntry>& documents);
+  // The demo issue's tree as this build made it (before it was packed).
+  static std::vector<ResPackEntry> DemoTreeEntries();
+  // Writes the three tunes of the demo issue into the working folder.
+  void WriteDemoTunes();
+  // The memory backends as at the start of a test, for a second run.
+  void ResetSession();
 
   // Waits in the script until the display has shown count frames more than
   // when the script reaches this step.
@@ -50,6 +63,7 @@ class ReaderRunTest : public ::testing::Test {
   ReaderOutcome Run();
 
   ScratchDir dir_;
+  ReaderOptions options_;  // what Run gives WinMain
   std::map<std::string, std::vector<uint16_t>> snapshots_;
   size_t liveBlocks_ = 0;
 };

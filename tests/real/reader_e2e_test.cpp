@@ -3,9 +3,6 @@
 // screen's pixels, S writing art-0.txt, X quitting with exit code 0, the
 // standard output holding exactly the trace, and the music written through
 // SDL's disk audio driver not silent.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
@@ -34,51 +32,6 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// The program, started in its own process with standard output to a file.
-class Program {
- public:
-  Program(const fs::path& folder, const fs::path& output, const fs::path& audio) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
-      execl(TAVRIK_PROGRAM, TAVRIK_PROGRAM, folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Program() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit code once the program ends within seconds; -1 when it did not.
-  int Wait(int seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-  }
-  bool Running() {
-    int status = 0;
-    return !ended_ && waitpid(pid_, &status, WNOHANG) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
 
 // A left click held as a hand holds it: a frame or more.
 void Click(int x, int y) {
@@ -146,7 +99,8 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   fs::current_path(previous);
 
   fs::path output = folder / "out.txt", audio = folder / "audio.raw";
-  Program program(folder / "mag", output, audio);
+  RealProgram program({TAVRIK_PROGRAM, (folder / "mag").string()}, output,
+                      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
   ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
   XDoTool({"key", "Return"});  // OK
 

@@ -1,0 +1,30 @@
+// A program of this build run in a process of its own, as the end-to-end
+// tests run the reader: standard output into a file, standard error
+// dropped, a few environment variables set for it alone.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RealProgram {
+ public:
+  // Starts args[0] with args (its own name first).
+  RealProgram(const std::vector<std::string>& args, const std::filesystem::path& output,
+              const std::vector<std::pair<std::string, std::string>>& environment = {});
+  // Kills it when it is still running.
+  ~RealProgram();
+  RealProgram(const RealProgram&) = delete;
+  RealProgram& operator=(const RealProgram&) = delete;
+
+  // The exit code once it ends within seconds; -1 when it did not, or it
+  // ended by a signal.
+  int Wait(int seconds);
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
