@@ -89,6 +89,10 @@ Document* Document_Destroy(Document* doc);
 // The first run to show for topRow, or -1 when no run is visible.
 int32_t FindFirstVisibleRun(const Document* doc);
 
+// The index just past the row (the runs of one y) that starts at run i,
+// i below runCount.
+uint32_t Document_RowEnd(const Document* doc, uint32_t i);
+
 // The four scroll steps, pageHeight in pixels (the text area's 292).
 void Document_LineDown(Document* doc, int32_t pageHeight);
 void Document_LineUp(Document* doc);

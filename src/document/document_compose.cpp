@@ -116,8 +116,7 @@ void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t
   FindHoverTarget(doc, first, firstY, textTop, textHeight);
   int64_t limit = int64_t(firstY) + textHeight;
   for (uint32_t i = uint32_t(first); i < doc->runCount && doc->runs[i].y < limit;) {
-    uint32_t end = i + 1;
-    while (end < doc->runCount && doc->runs[end].y == doc->runs[i].y) end++;
+    uint32_t end = Document_RowEnd(doc, i);
     DrawTextRow(target, &doc->runs[i], firstY, textTop, int32_t(end - i));
     i = end;
   }

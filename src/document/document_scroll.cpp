@@ -2,14 +2,13 @@
 // four scroll steps and the accessors the back history uses.
 #include "document/document.h"
 
-namespace {
-
-// The index just past the row that starts at run i.
-uint32_t RowEnd(const Document* doc, uint32_t i) {
+uint32_t Document_RowEnd(const Document* doc, uint32_t i) {
   int32_t y = doc->runs[i].y;
   while (i < doc->runCount && doc->runs[i].y == y) i++;
   return i;
 }
+
+namespace {
 
 // The first run of the row that ends just before run i (i > 0).
 uint32_t RowStartBefore(const Document* doc, uint32_t i) {
@@ -23,7 +22,7 @@ uint32_t RowStartBefore(const Document* doc, uint32_t i) {
 // whole rows; runCount when every row starts above it.
 uint32_t FirstRowNotAbove(const Document* doc, uint32_t from, int64_t limit) {
   uint32_t i = from;
-  while (i < doc->runCount && doc->runs[i].y < limit) i = RowEnd(doc, i);
+  while (i < doc->runCount && doc->runs[i].y < limit) i = Document_RowEnd(doc, i);
   return i;
 }
 
@@ -92,7 +91,7 @@ void Document_PageDown(Document* doc, int32_t pageHeight) {
   int64_t n = 0;
   while (i < doc->runCount && doc->runs[i].y < firstY + 2 * int64_t(pageHeight)) {
     n++;
-    i = RowEnd(doc, i);
+    i = Document_RowEnd(doc, i);
   }
   AddRows(doc, n - 1 < 1 ? 1 : n - 1);
 }

@@ -131,8 +131,7 @@ int32_t RefusedRun(const Document* doc, int32_t textHeight) {
   if (first < 0 || uint32_t(first) >= doc->runCount) return -1;
   int64_t limit = int64_t(doc->runs[first].y) + textHeight;
   for (uint32_t i = uint32_t(first); i < doc->runCount && doc->runs[i].y < limit;) {
-    uint32_t end = i + 1;
-    while (end < doc->runCount && doc->runs[end].y == doc->runs[i].y) end++;
+    uint32_t end = Document_RowEnd(doc, i);
     if (doc->runs[i].justified == 1)
       for (uint32_t k = i; k < end; k++)
         if (!doc->runs[k].font) return int32_t(k);
