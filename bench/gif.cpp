@@ -4,9 +4,9 @@
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
-#include "shell/fatal.h"
 #include "support/gif_build.h"
 
 #include <gif_lib.h>

@@ -4,9 +4,9 @@
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/png_build.h"
 
 #include <png.h>

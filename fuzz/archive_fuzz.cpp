@@ -2,9 +2,9 @@
 // Input: one byte n, n bytes of name, then the archive's bytes.
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 #include <string>

@@ -12,8 +12,9 @@
 // and "b.gif", so that ICON tags can draw and hover something.
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -22,9 +23,8 @@
 #include "platform/text.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
 #include "shell/setup.h"
 
 #include <cstdlib>

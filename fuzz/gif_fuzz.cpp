@@ -2,11 +2,11 @@
 // Input: the file's bytes, stored in the archive as "pic.gif".
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/archive_pack.h"
 #include "resources/gif.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_EnterScratchFolder();

@@ -3,10 +3,10 @@
 // archive as "pic.png".
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 #include <vector>
 

@@ -4,10 +4,10 @@
 // and gives back what a failure took.
 #include "resources/archive.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "resources/archive_pack.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"

@@ -2,8 +2,8 @@
 // and every failure.
 #include "resources/archive.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"

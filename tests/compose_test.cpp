@@ -1,17 +1,17 @@
 // Page composition, seen in the frames the memory display shows: links and
 // their clicks, the panel's button hover and scroll indicator, skipped
 // frames, the cross-fade, lost surfaces, failed locks and a wrong pitch.
-#include "document/document_compose.h"
+#include "shell/compose.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_links.h"
-#include "document/document_panel.h"
 #include "document/document_rows.h"
 #include "fonts/page_canvas.h"
 #include "platform/system_memory.h"
 #include "shell/convert565.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/panel.h"
 #include "shell/setup.h"
 #include "support/compose_world.h"
 #include "support/fatal_catch.h"

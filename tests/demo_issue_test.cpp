@@ -2,6 +2,7 @@
 // and fits the screen, every picture it names loads, every link goes
 // somewhere real, every page is reachable from the contents, the fixed
 // pictures have their sizes, and the hit map and the button pictures agree.
+#include "base/fatal.h"
 #include "document/document.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -12,7 +13,6 @@
 #include "resources/gif.h"
 #include "resources/picture_cache.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"
 

@@ -2,9 +2,9 @@
 // and the silent skip of a file that cannot be made.
 #include "document/document.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>

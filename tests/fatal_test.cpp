@@ -1,5 +1,5 @@
 // The fatal path, the allocator and the trace line.
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 #include "platform/bass.h"
 #include "platform/bass_memory.h"

@@ -3,8 +3,8 @@
 // reader, and every way a file can be damaged.
 #include "resources/gif.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"

@@ -2,9 +2,9 @@
 // their order and arguments, the messages, and the states between them.
 #include "sound/music.h"
 
+#include "base/window.h"
 #include "platform/bass_memory.h"
 #include "platform/system_memory.h"
-#include "shell/window.h"
 #include "sound/cdaudio.h"
 #include "support/fatal_catch.h"
 #include "support/sound_state.h"

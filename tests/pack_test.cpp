@@ -2,10 +2,10 @@
 // what it refuses to unpack.
 #include "resources/archive_pack.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>

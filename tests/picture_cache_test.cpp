@@ -2,9 +2,9 @@
 // until the cache is freed, a record filled completely or not at all.
 #include "resources/picture_cache.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"
 #include "support/scratch_dir.h"

@@ -3,8 +3,8 @@
 // pictures through their palette, and the failures of each.
 #include "resources/picture_load.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"

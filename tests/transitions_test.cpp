@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "platform/bass_memory.h"
 #include "platform/display_memory.h"
 #include "platform/system_memory.h"
 #include "resources/picture_load.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/png_build.h"
 #include "support/scratch_dir.h"

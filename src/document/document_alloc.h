@@ -2,7 +2,7 @@
 // larger than one allocation may be.
 #pragma once
 
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 #include <cstdint>
 

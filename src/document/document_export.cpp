@@ -2,8 +2,8 @@
 // new numbered file while the reader holds S.
 #include "document/document.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
-#include "shell/fatal.h"
 
 #include <cstdint>
 #include <cstdio>

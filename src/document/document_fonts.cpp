@@ -1,11 +1,11 @@
 // Making and remembering the fonts of one document.
 #include "document/document_fonts.h"
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "document/document_alloc.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 

@@ -2,6 +2,7 @@
 // out in pixels once, and its icon list, whose pictures are preloaded.
 #include "document/document.h"
 
+#include "base/fatal.h"
 #include "document/document_alloc.h"
 #include "document/document_fonts.h"
 #include "document/markup_numbers.h"
@@ -11,9 +12,9 @@
 #include "platform/text.h"
 #include "resources/archive.h"
 #include "resources/picture_cache.h"
-#include "shell/fatal.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -431,4 +432,16 @@ Document* Document_Destroy(Document* doc) {
   doc->text = nullptr;
   doc->textLength = 0;
   return doc;
+}
+
+Document* Document_New() {
+  auto* doc = new (std::nothrow) Document{};
+  if (!doc) FatalError("Alloc error !");
+  return doc;
+}
+
+void Document_Delete(Document* doc) {
+  if (!doc) return;
+  Document_Destroy(doc);
+  delete doc;
 }

@@ -4,8 +4,8 @@
 // row of four cells costs one loop of 32 steps.
 #include "fonts/bitmap_font.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 BitmapFont* g_bitmapFont = nullptr;
 

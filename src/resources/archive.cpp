@@ -8,12 +8,12 @@
 // lookups, their order and their failures come out the same.
 #include "resources/archive.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "resources/archive_names.h"
 #include "resources/archive_pack.h"
 #include "resources/archive_scan.h"
 #include "resources/names.h"
-#include "shell/fatal.h"
 
 #include <cstdio>
 #include <cstring>

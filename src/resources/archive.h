@@ -7,13 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include "base/magazine.h"
 
 constexpr uint32_t kResMagic = 0x666;
 constexpr int kResHeaderSize = 268;
 constexpr int kResNameOffset = 4;  // the name field follows the magic
 constexpr int kResNameSize = 260;
 constexpr int kResSizeOffset = kResNameOffset + kResNameSize;  // the size field, 264
-constexpr const char* kResArchiveName = "tavrik.rs";
 static_assert(kResSizeOffset + 4 == kResHeaderSize);
 
 // One archive entry held wholly in memory with a read position.

@@ -9,8 +9,8 @@
 // the pixel stack, ends with the decoder's one message.
 #include "resources/gif.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // order they were loaded, ending in one empty record.
 #include "resources/picture_cache.h"
 
+#include "base/fatal.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 // LoadGIFPicture, which turns the GIF decoder's indices into RGB555.
 #include "resources/picture_load.h"
 
+#include "base/fatal.h"
 #include "resources/gif.h"
 #include "resources/names.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 // structures and frees the buffers before the fatal end.
 #include "resources/picture_load.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 #include <png.h>
 

@@ -2,8 +2,8 @@
 // its traces and fatal messages, presenting a whole frame, and closing.
 #include "shell/display.h"
 
+#include "base/fatal.h"
 #include "shell/convert565.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 
@@ -14,8 +14,6 @@ int32_t g_convert565 = 0;
 std::recursive_mutex g_displayLock;
 
 namespace {
-constexpr int32_t kScreenWidth = 640;
-constexpr int32_t kScreenHeight = 480;
 constexpr uint32_t kRedMask565 = 0xF800;
 }  // namespace
 

@@ -3,21 +3,22 @@
 // (or the width) by as many steps as it overran, so the whole sequence keeps
 // close to its length on a slow machine.
 #include "shell/transitions.h"
+#include "base/magazine.h"
 
 #include <cstring>
 
+#include "base/fatal.h"
 #include "platform/bass.h"
 #include "platform/system.h"
 #include "resources/picture_load.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
 
 Picture FrameBuffer = {0, 0, nullptr};
 
 namespace {
 
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
+constexpr int32_t kWidth = kScreenWidth;
+constexpr int32_t kHeight = kScreenHeight;
 constexpr uint32_t kDissolveStepMs = 40;
 constexpr uint32_t kWipeStepMs = 18;
 
@@ -47,7 +48,7 @@ void WaitUntil(uint32_t start, uint32_t ms) {
 }  // namespace
 
 void ShowCover() {
-  Picture cover = LoadScreenPicture("DATA/coverek.png");
+  Picture cover = LoadScreenPicture(kCoverPicture);
   Sys_Sleep(2000);
   uint16_t* screen = FrameBuffer.pixels;
   std::memset(screen, 0, kFrameBytes);
@@ -77,7 +78,7 @@ void ShowCover() {
 }
 
 void ShowClosing() {
-  Picture closing = LoadScreenPicture("DATA/!tavrik2.png");
+  Picture closing = LoadScreenPicture(kClosingPicture);
   uint16_t* screen = FrameBuffer.pixels;
   std::memset(screen, 0, kFrameBytes);
   PresentFrame(screen, kFrameBytes);

@@ -1,4 +1,5 @@
 #include "reader/reader_run.h"
+#include "shell/reader_state.h"
 
 #include <png.h>
 
@@ -7,8 +8,9 @@
 #include <iterator>
 #include <memory>
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_links.h"
 #include "platform/dialog_memory.h"
 #include "platform/display_memory.h"
@@ -17,8 +19,7 @@
 #include "platform/window_service.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/compose.h"
 #include "shell/setup.h"
 #include "shell/winmain.h"
 #include "support/panel_art.h"
@@ -50,13 +51,7 @@ void ReaderRunTest::ResetSession() {
   WindowMemory_Reset();
   WindowMemory_SetStallTimeout(120000);  // a sanitized build is slow
   DialogMemory_Reset();
-  g_setup = {};
-  g_runViewer = 0;
-  g_saveSetup = 0;
-  g_exportCounter = 0;
-  g_openPending = 0;
-  g_pageChanged = 0;
-  g_previousPage = nullptr;
+  Reader_ResetState();
   liveBlocks_ = SysMemory_LiveBlocks();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "platform/bass_memory.h"
 #include "platform/dialog_memory.h"
@@ -18,7 +19,6 @@
 #include "platform/window_service.h"
 #include "reader/reader_run.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 #include "shell/menu.h"
 
 namespace {

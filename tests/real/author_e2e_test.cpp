@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/fatal.h"
 #include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 namespace fs = std::filesystem;
 

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 namespace fs = std::filesystem;
 

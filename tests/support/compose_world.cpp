@@ -1,10 +1,10 @@
 #include "support/compose_world.h"
 
-#include "document/document_compose.h"
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_links.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
 #include "shell/setup.h"
 #include "support/panel_art.h"
 

@@ -1,10 +1,10 @@
 // Fresh sound state for the tests of the music player and CD audio.
 #include "support/sound_state.h"
 
+#include "base/window.h"
 #include "platform/bass_memory.h"
 #include "platform/cdtray_memory.h"
 #include "platform/system_memory.h"
-#include "shell/window.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
 

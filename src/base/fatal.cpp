@@ -1,7 +1,7 @@
 // The fatal-error path, the allocator that never returns empty, and the
 // trace. Both threads may come here; each line is written by one stdio call,
 // which the C library keeps whole.
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 #include "platform/bass.h"
 #include "platform/system.h"

@@ -1,13 +1,12 @@
 // The panel's parts of a frame: the hit map under the pointer, the hover
 // image of the panel button there, and the scroll indicator.
-#include "document/document_panel.h"
+#include "shell/panel.h"
+#include "base/magazine.h"
 
-#include <cstdio>
-
-#include "document/document_compose.h"
+#include "base/fatal.h"
 #include "fonts/page_canvas.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
+#include "shell/compose.h"
 
 Picture g_panel = {0, 0, nullptr};
 Picture g_flow = {0, 0, nullptr};
@@ -15,10 +14,6 @@ GifImage g_hitMap = {0, 0, nullptr};
 ButtonImage g_buttonImages[kButtonCount] = {};
 
 namespace {
-
-constexpr uint32_t kScreenWidth = 640;  // the hit map's row stride
-constexpr uint32_t kScreenHeight = 480;
-constexpr int32_t kButtonTop = 376;
 
 // The button window of a code: columns [left, right).
 struct ButtonWindow {
@@ -44,10 +39,8 @@ constexpr int32_t kLinesOnScreen = 19;
 // or outside the map.
 void Panel_LoadButtonImages() {
   for (int32_t code = 1; code <= kButtonCount; code++) {
-    char name[32];
-    std::snprintf(name, sizeof name, "DATA/but_%d.dat", code);
     int32_t length = 0;
-    uint8_t* data = LoadBinary(name, &length);
+    uint8_t* data = LoadBinary(kButtonImageFiles[code - 1], &length);
     g_buttonImages[code - 1] = {data, length};
   }
 }
@@ -70,7 +63,7 @@ void Panel_FreePictures() {
 
 uint8_t HitMap_CodeAt(const GifImage* map, uint32_t x, uint32_t y) {
   if (!map || !map->pixels || map->width <= 0 || map->height <= 0) return 0;
-  if (x >= kScreenWidth || y >= kScreenHeight) return 0;
+  if (x >= uint32_t(kScreenWidth) || y >= uint32_t(kScreenHeight)) return 0;
   uint64_t index = uint64_t(y) * kScreenWidth + x;
   if (index >= uint64_t(map->width) * uint64_t(map->height)) return 0;
   return map->pixels[index];
@@ -86,12 +79,12 @@ void DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
   int32_t words = image.length / 2;
   int32_t next = 0;
   ButtonWindow w = WindowOf(code);
-  for (int32_t y = kButtonTop; y < int32_t(kScreenHeight); y++) {
+  for (int32_t y = kButtonTop; y < kScreenHeight; y++) {
     for (int32_t x = w.left; x < w.right; x++) {
       if (HitMap_CodeAt(&g_hitMap, uint32_t(x), uint32_t(y)) != code) continue;
       if (next >= words) return;
       const uint8_t* p = image.data + 2 * next++;
-      canvas[y * int32_t(kScreenWidth) + x] = uint16_t(p[0] | p[1] << 8);
+      canvas[y * kScreenWidth + x] = uint16_t(p[0] | p[1] << 8);
     }
   }
 }
