@@ -104,7 +104,7 @@ void BM_ReadEntryDataAlone(benchmark::State& state) {
     if (Sys_FileRead(f, data, last.size) != last.size) std::abort();
     Sys_FileClose(f);
     benchmark::DoNotOptimize(data);
-    FreeMemory(data);
+    Heap_Free(data);
   }
 }
 BENCHMARK(BM_ReadEntryDataAlone);

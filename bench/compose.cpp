@@ -94,9 +94,9 @@ struct World {
       std::vector<uint16_t> w = PanelArt_Button(code, PanelArt_ButtonPixels(map, code));
       g_buttonImages[code - 1] = {reinterpret_cast<uint8_t*>(Copy(w)), int32_t(w.size() * 2)};
     }
-    DisplayFake_Reset();
-    DisplayFake_Settings().recordFrames = false;
-    DisplayFake_Settings().recordCalls = false;
+    DisplayMemory_Reset();
+    DisplayMemory_Settings().recordFrames = false;
+    DisplayMemory_Settings().recordCalls = false;
     OpenDisplay(nullptr);
     g_setup = SetupRecord{0, 0, 1, 0, 600, 107};
     Document_Parse(&full, "ARTS/full.TK2");

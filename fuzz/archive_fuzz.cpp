@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResLength(f);
         ResClose(f);
         int32_t length = 0;
-        FreeMemory(LoadBinary(name.c_str(), &length));
+        Heap_Free(LoadBinary(name.c_str(), &length));
       },
       true);
   // The boxes the fatal ends recorded go again, so that every input hands

@@ -74,15 +74,15 @@ void EnterWorld() {
 }
 
 void OpenFakeDisplay(uint8_t flags) {
-  DisplayFake_Reset();
-  DisplayFakeSettings& s = DisplayFake_Settings();
+  DisplayMemory_Reset();
+  DisplayMemorySettings& s = DisplayMemory_Settings();
   s.recordFrames = false;
   s.recordCalls = false;
   s.refuse15 = flags & 1;
   if (flags & 64) s.failLocks = 1;
   if (flags & 128) s.locksBeforeFailing = 4;
   OpenDisplay(nullptr);
-  if (flags & 32) DisplayFake_LoseSurfaces();
+  if (flags & 32) DisplayMemory_LoseSurfaces();
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [] {
         Picture picture;
         LoadPicture("pic.png", &picture);
-        FreeMemory(picture.pixels);
+        Heap_Free(picture.pixels);
       },
       true);
   // The boxes the fatal ends recorded go again, so that every input hands

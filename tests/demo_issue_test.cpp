@@ -155,7 +155,7 @@ class DemoIssue : public ::testing::Test {
     int32_t length = 0;
     uint8_t* data = LoadBinary(name, &length);
     std::vector<uint8_t> bytes(data, data + length);
-    FreeMemory(data);
+    Heap_Free(data);
     return bytes;
   }
 
@@ -213,7 +213,7 @@ TEST_F(DemoIssue, FixedPicturesHaveTheirSizes) {
       EXPECT_GE(p.height, 1) << e.name;
       EXPECT_LE(6 + p.height, 60) << e.name;
     }
-    FreeMemory(p.pixels);
+    Heap_Free(p.pixels);
   }
 }
 
@@ -258,8 +258,8 @@ TEST_F(DemoIssue, HitMapCodesLieInTheirWindowsAndMatchTheButtonPictures) {
         }
     EXPECT_GT(differ, n / 2) << name << " looks like the unlit panel";
   }
-  FreeMemory(map.pixels);
-  FreeMemory(panel.pixels);
+  Heap_Free(map.pixels);
+  Heap_Free(panel.pixels);
 }
 
 TEST_F(DemoIssue, EveryDocumentParsesFitsTheScreenAndLinksSomewhereReal) {

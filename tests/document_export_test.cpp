@@ -24,7 +24,7 @@ struct TextDocument {
     doc.text = static_cast<uint8_t*>(AllocOrDie(doc.textLength));
     std::memcpy(doc.text, loaded.data(), loaded.size());
   }
-  ~TextDocument() { FreeMemory(doc.text); }
+  ~TextDocument() { Heap_Free(doc.text); }
 };
 
 std::string ReadFile(const std::string& name) {

@@ -163,7 +163,7 @@ TEST_F(PictureCacheTest, ForgottenPicturesGoAndTheRestKeepTheirOrder) {
     return gone.find(name) != std::string::npos;
   };
   std::string gone = "a.gif c.gif";
-  EXPECT_EQ(CacheForget(forget, &gone), 2);
+  EXPECT_EQ(PictureCache_Forget(forget, &gone), 2);
   EXPECT_EQ(Cached("a.gif"), nullptr);
   EXPECT_EQ(Cached("c.gif"), nullptr);
   const CachedPicture* b = Cached("b.gif");
@@ -181,11 +181,11 @@ TEST_F(PictureCacheTest, ForgottenPicturesGoAndTheRestKeepTheirOrder) {
   EXPECT_EQ(Cached("a.gif")->width, 9);
 
   gone = "b.gif d.gif a.gif";
-  EXPECT_EQ(CacheForget(forget, &gone), 3);
+  EXPECT_EQ(PictureCache_Forget(forget, &gone), 3);
   EXPECT_EQ(Records(""), 1) << "the cache is empty";
   EXPECT_EQ(SysMemory_LiveBlocks(), before) << "every forgotten record was released";
   gone = "";
-  EXPECT_EQ(CacheForget(forget, &gone), 0) << "an empty cache forgets nothing";
+  EXPECT_EQ(PictureCache_Forget(forget, &gone), 0) << "an empty cache forgets nothing";
 }
 
 }  // namespace

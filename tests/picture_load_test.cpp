@@ -37,7 +37,7 @@ std::vector<uint16_t> Load(const char* name, int32_t* width = nullptr, int32_t* 
   if (width) *width = p.width;
   if (height) *height = p.height;
   std::vector<uint16_t> out = Pixels(p);
-  FreeMemory(p.pixels);
+  Heap_Free(p.pixels);
   return out;
 }
 
@@ -338,7 +338,7 @@ TEST_F(PictureLoadTest, TheExtensionAfterTheFirstDotChoosesTheLoader) {
     } else {
       EXPECT_FALSE(fatal.has_value()) << *fatal;
       EXPECT_EQ(p.width, c.name[0] == 'a' ? 9 : 2);
-      FreeMemory(p.pixels);
+      Heap_Free(p.pixels);
     }
   }
 }

@@ -94,7 +94,7 @@ void* AllocOrDie(int32_t size) {
   return block;  // Sys_HeapAlloc zero-fills
 }
 
-void FreeMemory(void* block) { Sys_HeapFree(block); }
+void Heap_Free(void* block) { Sys_HeapFree(block); }
 
 void DebugTrace(const char* text) {
   std::printf("\n DEBUG: %s ", text ? text : "");

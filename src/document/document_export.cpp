@@ -66,12 +66,12 @@ void Document_ExportText(const Document* doc) {
   // per export.
   SysFile* f = CreateExportFile(number);
   if (!f) {
-    FreeMemory(out);
+    Heap_Free(out);
     return;
   }
   // ORIGINAL: write errors are not reported, as a full disk went unnoticed.
   if (kept > 0) Sys_FileWrite(f, out, size_t(kept));
   Sys_FileClose(f);
-  FreeMemory(out);
+  Heap_Free(out);
   Sys_Sleep(500);
 }

@@ -316,8 +316,8 @@ int32_t ResLength(MemFile* file) {
 
 int32_t ResClose(MemFile* file) {
   if (!file) return -1;
-  FreeMemory(file->data);
-  FreeMemory(file);
+  Heap_Free(file->data);
+  Heap_Free(file);
   return 0;
 }
 

@@ -92,7 +92,7 @@ int32_t LinkLine(const char* referrer, const char* name) {
   if (!Fatal_RunRecoverable(RunLoad, &step, message, sizeof message)) return 0;
   int32_t at = Document_FindLinkTo(step.bytes, step.length, name);
   int32_t line = at < 0 ? 0 : Document_LineAt(step.bytes, step.length, at);
-  FreeMemory(step.bytes);
+  Heap_Free(step.bytes);
   return line;
 }
 
@@ -286,7 +286,7 @@ Document* Author_ReloadChanged(Document* doc) {
   if (!g_watch) return doc;
   Changes changes;
   if (Sys_WatchChanges(g_watch, CollectChange, &changes) == 0) return doc;
-  CacheForget(PictureChanged, &changes);
+  PictureCache_Forget(PictureChanged, &changes);
   if (!NeedsReading(doc, changes)) return doc;
 
   char name[kDocumentNameSize], referrer[kDocumentNameSize];

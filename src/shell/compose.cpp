@@ -123,13 +123,13 @@ void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t
 
   std::lock_guard<std::recursive_mutex> hold(g_displayLock);
   BackBufferRelease release;
-  RestoreLostSurfaces();
+  Screen_RestoreLostSurfaces();
   void* surface = nullptr;
   if (LockBackBuffer(&surface)) {
     DrawPictures(target, textTop, textHeight, doc->icons, firstY);
     CopyPanelBytes(panel, canvas, kUpperPanelBytes, kFrameBytes);
-    DrawButtonHover(canvas, g_pointerX, g_pointerY);
-    DrawScrollIndicator(canvas, ScrollIndicatorOffset(doc->lineCount, doc->topRow));
+    Panel_DrawButtonHover(canvas, g_pointerX, g_pointerY);
+    Panel_DrawScrollIndicator(canvas, Panel_ScrollIndicatorOffset(doc->lineCount, doc->topRow));
     if (g_pageChanged == 1) {
       g_pageChanged = 0;
       // The viewer takes g_previousPage whenever it can set the flag.

@@ -55,14 +55,14 @@ void OpenDisplay(void* window) {
   if (!read) FatalError("GetDisplayMode FAILED");
 }
 
-void RestoreLostSurfaces() {
+void Screen_RestoreLostSurfaces() {
   if (Display_IsLost(g_pDDSPrimary)) Display_Restore(g_pDDSPrimary);
   if (Display_IsLost(g_pDDSBack)) Display_Restore(g_pDDSBack);
 }
 
 void PresentFrame(const void* pixels, int32_t length) {
   std::lock_guard<std::recursive_mutex> hold(g_displayLock);
-  RestoreLostSurfaces();
+  Screen_RestoreLostSurfaces();
   void* surface = nullptr;
   int32_t pitch = 0;
   if (Display_Lock(g_pDDSBack, &surface, &pitch)) {

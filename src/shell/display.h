@@ -43,4 +43,4 @@ void CloseDirectDraw();
 
 // Restores the primary surface and then the back buffer when the display
 // was taken away. Called with g_displayLock held.
-void RestoreLostSurfaces();
+void Screen_RestoreLostSurfaces();

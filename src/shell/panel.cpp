@@ -47,15 +47,15 @@ void Panel_LoadButtonImages() {
 
 void Panel_FreeButtonImages() {
   for (ButtonImage& b : g_buttonImages) {
-    FreeMemory(b.data);
+    Heap_Free(b.data);
     b = {nullptr, 0};
   }
 }
 
 void Panel_FreePictures() {
-  FreeMemory(g_panel.pixels);
-  FreeMemory(g_hitMap.pixels);
-  FreeMemory(g_flow.pixels);
+  Heap_Free(g_panel.pixels);
+  Heap_Free(g_hitMap.pixels);
+  Heap_Free(g_flow.pixels);
   g_panel = {0, 0, nullptr};
   g_hitMap = {0, 0, nullptr};
   g_flow = {0, 0, nullptr};
@@ -69,7 +69,7 @@ uint8_t HitMap_CodeAt(const GifImage* map, uint32_t x, uint32_t y) {
   return map->pixels[index];
 }
 
-void DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
+void Panel_DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
   uint8_t code = HitMap_CodeAt(&g_hitMap, pointerX, pointerY);
   if (code < 1 || code > kButtonCount) return;
   const ButtonImage& image = g_buttonImages[code - 1];
@@ -89,7 +89,7 @@ void DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
   }
 }
 
-int32_t ScrollIndicatorOffset(int32_t lineCount, int32_t topRow) {
+int32_t Panel_ScrollIndicatorOffset(int32_t lineCount, int32_t topRow) {
   if (lineCount <= kLinesOnScreen) return kIndicatorMiddle;
   int64_t below = int64_t(lineCount) - kLinesOnScreen - topRow;
   if (below < 0) return 0;
@@ -98,7 +98,7 @@ int32_t ScrollIndicatorOffset(int32_t lineCount, int32_t topRow) {
   return o < 0 ? 0 : static_cast<int32_t>(o);  // truncated toward zero
 }
 
-void DrawScrollIndicator(uint16_t* canvas, int32_t offset) {
+void Panel_DrawScrollIndicator(uint16_t* canvas, int32_t offset) {
   if (!g_flow.pixels || g_flow.width <= 0) return;
   // DIVERGES(flow-strip-bounds): the original copied 185 pixels from column
   // offset of every row of the strip whatever its size, reading past a strip

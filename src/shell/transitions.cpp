@@ -35,7 +35,7 @@ Picture LoadScreenPicture(const char* name) {
   for (int32_t y = 0; y < h; y++)
     std::memcpy(pixels + y * kWidth, picture.pixels + size_t(y) * size_t(picture.width),
                 size_t(w) * 2);
-  FreeMemory(picture.pixels);
+  Heap_Free(picture.pixels);
   return {kWidth, kHeight, pixels};
 }
 
@@ -73,7 +73,7 @@ void ShowCover() {
   }
 
   PresentFrame(cover.pixels, kFrameBytes);
-  FreeMemory(cover.pixels);
+  Heap_Free(cover.pixels);
   Sys_Sleep(5000);
 }
 
@@ -107,7 +107,7 @@ void ShowClosing() {
   }
 
   PresentFrame(closing.pixels, kFrameBytes);
-  FreeMemory(closing.pixels);
+  Heap_Free(closing.pixels);
 
   // ORIGINAL: the fade ends at volume 1, not 0, and runs whether or not the
   // music player was ever started.

@@ -123,10 +123,10 @@ void RunFrame() {
     Document_LineUp(g_document);
 
   switch (InputState.key) {
-    case 40: Document_LineDown(g_document, kTextHeight); break;
-    case 38: Document_LineUp(g_document); break;
-    case 39: Document_PageDown(g_document, kTextHeight); break;
-    case 37: Document_PageUp(g_document, kTextHeight); break;
+    case VK_DOWN: Document_LineDown(g_document, kTextHeight); break;
+    case VK_UP: Document_LineUp(g_document); break;
+    case VK_RIGHT: Document_PageDown(g_document, kTextHeight); break;
+    case VK_LEFT: Document_PageUp(g_document, kTextHeight); break;
     default: break;
   }
 
@@ -135,7 +135,7 @@ void RunFrame() {
     PushAndOpen(g_pendingDocument);
   }
 
-  if (InputState.key == 27 || InputState.buttons == MK_RBUTTON || g_backPending) {
+  if (InputState.key == uint32_t(VK_ESCAPE) || InputState.buttons == MK_RBUTTON || g_backPending) {
     g_backPending = false;
     InputState.buttons = 0;
     StepBack();
@@ -169,13 +169,13 @@ void Viewer_ReleaseResources() {
   }
   Document_Delete(g_document);
   g_document = nullptr;
-  FreeMemory(g_frameBlock);
+  Heap_Free(g_frameBlock);
   g_frameBlock = nullptr;
   FrameBuffer = {0, 0, nullptr};
   Panel_FreePictures();
   ReleasePageCanvas();
   // Taken only with the cross-fade on.
-  FreeMemory(g_previousPage);
+  Heap_Free(g_previousPage);
   g_previousPage = nullptr;
   Panel_FreeButtonImages();
   FreePictureCache();

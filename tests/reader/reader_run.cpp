@@ -44,10 +44,10 @@ void ReaderRunTest::SetUp() { ResetSession(); }
 
 void ReaderRunTest::ResetSession() {
   SoundState_Reset();
-  DisplayFake_Reset();
+  DisplayMemory_Reset();
   // The loop composes as fast as it can here: keep a few frames only.
-  DisplayFake_Settings().keepFrames = 4;
-  DisplayFake_Settings().recordCalls = true;
+  DisplayMemory_Settings().keepFrames = 4;
+  DisplayMemory_Settings().recordCalls = true;
   WindowMemory_Reset();
   WindowMemory_SetStallTimeout(120000);  // a sanitized build is slow
   DialogMemory_Reset();
@@ -113,18 +113,18 @@ void ReaderRunTest::UseTree(const std::vector<ResPackEntry>& documents) {
 
 void ReaderRunTest::WaitFrames(int32_t count) {
   auto target = std::make_shared<int32_t>(-1);
-  WindowMemory_PushAction([target, count] { *target = DisplayFake_FlipCount() + count; });
-  WindowMemory_PushWaitUntil([target] { return DisplayFake_FlipCount() >= *target; });
+  WindowMemory_PushAction([target, count] { *target = DisplayMemory_FlipCount() + count; });
+  WindowMemory_PushWaitUntil([target] { return DisplayMemory_FlipCount() >= *target; });
 }
 
 void ReaderRunTest::WaitForFrame(int32_t total) {
-  WindowMemory_PushWaitUntil([total] { return DisplayFake_FlipCount() >= total; });
+  WindowMemory_PushWaitUntil([total] { return DisplayMemory_FlipCount() >= total; });
 }
 
 void ReaderRunTest::Snapshot(const std::string& name) {
   WindowMemory_PushAction([this, name] {
     DisplayFrame frame;
-    if (DisplayFake_LastFrame(&frame)) snapshots_[name] = frame.pixels;
+    if (DisplayMemory_LastFrame(&frame)) snapshots_[name] = frame.pixels;
   });
 }
 
@@ -159,6 +159,6 @@ bool ReaderRun_PointOnCode(int32_t code, int32_t* x, int32_t* y) {
       *y = i / map.width;
       found = true;
     }
-  FreeMemory(map.pixels);
+  Heap_Free(map.pixels);
   return found;
 }

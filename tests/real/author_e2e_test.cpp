@@ -157,7 +157,7 @@ TEST(AuthorEndToEnd, AWrittenPageShowsAtOnceAFailingOneShowsItsErrorAndXEndsAsAl
   EXPECT_NE(trace.find("\n ERROR PNG - damaged file: PICS/tower.png  "), std::string::npos)
       << trace;
   EXPECT_NE(trace.find("\n DEBUG: EXECUTION END. "), std::string::npos) << "a normal end";
-  FreeMemory(panel.pixels);
+  Heap_Free(panel.pixels);
   fs::remove_all(folder);
 }
 

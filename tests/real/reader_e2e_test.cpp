@@ -95,7 +95,7 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   story[length] = story[length + 1] = '\n';
   std::vector<uint8_t> storyText(size_t(length) + 2);
   storyText.resize(size_t(Document_StripTags(story, length + 2, storyText.data())));
-  FreeMemory(story);
+  Heap_Free(story);
   fs::current_path(previous);
 
   fs::path output = folder / "out.txt", audio = folder / "audio.raw";
@@ -168,7 +168,7 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   double rms = std::sqrt(sum / double(samples)) / 32768.0;
   EXPECT_GT(20 * std::log10(rms), -45.0) << "the music is not silent";
 
-  FreeMemory(panel.pixels);
+  Heap_Free(panel.pixels);
   fs::remove_all(folder);
 }
 

@@ -21,9 +21,9 @@ void SoundState_Reset() {
   for (int32_t& e : g_cdTrackTable) e = 0;
   g_cdTableValid = 0;
   g_trayOpen = 0;
-  BassFake_Reset();
+  BassMemory_Reset();
   CdTrayMemory_Reset();
   SysMemory_Reset();
 }
 
-std::vector<std::string> SoundCalls() { return BassFake_Calls(); }
+std::vector<std::string> SoundCalls() { return BassMemory_Calls(); }

@@ -96,22 +96,22 @@ HeadlessSessionEnd Headless_RunSession(
   QuietStdout quiet(request.quiet);
   StagedMagazine staged(request.magazine);
   Reader_ResetState();
-  DisplayFake_Reset();
-  DisplayFake_Settings().refuse15 = request.display565;
+  DisplayMemory_Reset();
+  DisplayMemory_Settings().refuse15 = request.display565;
   size_t boxes = SysMemory_MessageBoxes().size();
   size_t addresses = SysMemory_OpenedAddresses().size();
 
   Document* doc = nullptr;
   HeadlessCompose compose = [&](int32_t topRow, std::vector<uint16_t>* frame) {
-    size_t shown = DisplayFake_Frames().size();
+    size_t shown = DisplayMemory_Frames().size();
     Document_SetTopRow(doc, topRow);
     InputState.mouseX = request.mouseX;
     InputState.mouseY = request.mouseY;
     InputState.buttons = request.buttons;
     Document_ComposePage(doc, g_panel, kTextTop, kTextHeight);
     InputState.buttons = 0;
-    if (DisplayFake_Frames().size() == shown) return false;
-    *frame = DisplayFake_Frames().back().pixels;
+    if (DisplayMemory_Frames().size() == shown) return false;
+    *frame = DisplayMemory_Frames().back().pixels;
     return true;
   };
   SysExitOutcome end = SysMemory_CatchExit([&] {
@@ -136,7 +136,7 @@ HeadlessSessionEnd Headless_RunSession(
   g_openPending = 0;
   Viewer_ReleaseResources();
   CloseDirectDraw();
-  DisplayFake_Reset();
+  DisplayMemory_Reset();
   return result;
 }
 
