@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/input.h"
+#include "base/notice.h"
 #include "document/document.h"
 #include "document/document_links.h"
 #include "document/document_rows.h"
@@ -23,6 +24,7 @@ void Reader_ResetState() {
   g_quitRequested = 0;
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;
+  Notice_Clear();
 
   g_setup = {};
   g_runViewer = 0;

@@ -5,7 +5,7 @@
 #pragma once
 
 // Sets back what a run of the reader changes: the input words, the quit
-// flag and cursor request, the window's drawing context, the setup record
+// flag and cursor request, the notice line, the window's drawing context, the setup record
 // and the dialog's two answers, the export counter, the open request, the
 // cross-fade state, the back history and the current document pointer, the
 // per-frame drawing state, and the music and CD players' state. Releases

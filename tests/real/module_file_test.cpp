@@ -1,7 +1,7 @@
 // Module files judged as the sound library reads them: only a regular file
 // of 1 byte to 64 MiB that libopenmpt takes, and nothing that could block.
-#include "modwriter/module_writer.h"
 #include "platform/module_file.h"
+#include "modwriter/module_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
