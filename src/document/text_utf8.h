@@ -21,9 +21,7 @@ constexpr char kSystemLineEnd[] = "\n";
 
 // The most bytes Document_TextToUtf8 can make of length bytes: every byte of
 // an OEM code page is one character of at most three UTF-8 bytes.
-constexpr int64_t Document_Utf8Room(int32_t length) {
-  return length > 0 ? int64_t(length) * 3 : 0;
-}
+constexpr int64_t Document_Utf8Room(int32_t length) { return length > 0 ? int64_t(length) * 3 : 0; }
 
 // How the bytes become characters.
 enum Utf8Purpose {

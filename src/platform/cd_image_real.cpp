@@ -92,8 +92,8 @@ bool LoadFile(const fs::path& folder, CdImageFile* file, std::string* problem) {
   }
   sf_close(sound);
   if (info.samplerate != 44100) {
-    *problem = named + " is at " + std::to_string(info.samplerate) +
-               " Hz; a disc's sound is at 44100 Hz";
+    *problem =
+        named + " is at " + std::to_string(info.samplerate) + " Hz; a disc's sound is at 44100 Hz";
     return false;
   }
   if (info.channels != 1 && info.channels != 2) {

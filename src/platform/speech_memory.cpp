@@ -1,7 +1,7 @@
 // The recording speech backend: nothing is heard, every call is written
 // down, and a text speaks until the test says it is read out.
-#include "platform/speech.h"
 #include "platform/speech_memory.h"
+#include "platform/speech.h"
 
 #include <mutex>
 

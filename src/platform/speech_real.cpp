@@ -57,7 +57,8 @@ thread_local std::vector<int16_t> t_frames;
 int TakeSamples(short* samples, int count, espeak_EVENT* /*events*/) {
   if (!samples || count <= 0 || !t_ring) return 0;
   t_frames.resize(size_t(count) * 2);
-  for (int i = 0; i < count; i++) t_frames[size_t(2 * i)] = t_frames[size_t(2 * i + 1)] = samples[i];
+  for (int i = 0; i < count; i++)
+    t_frames[size_t(2 * i)] = t_frames[size_t(2 * i + 1)] = samples[i];
   return t_ring->Write(t_frames.data(), size_t(count)) ? 0 : 1;
 }
 

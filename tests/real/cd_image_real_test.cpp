@@ -94,8 +94,9 @@ fs::path MakeTrackFilesImage(const fs::path& dir, bool flac) {
   for (int t = 0; t < 3; t++) {
     int channels = flac && t == 1 ? 1 : 2;
     std::string name = "tracks/0" + std::to_string(t + 1) + (flac ? " tone.flac" : " tone.wav");
-    WriteSound(dir / name, flac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16 : SF_FORMAT_WAV | SF_FORMAT_PCM_16,
-               kRate, channels, Tone(kTones[t], kTrackSeconds, channels));
+    WriteSound(dir / name,
+               flac ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16 : SF_FORMAT_WAV | SF_FORMAT_PCM_16, kRate,
+               channels, Tone(kTones[t], kTrackSeconds, channels));
     cue += "FILE \"" + name + "\" " + (flac ? "FLAC" : "WAVE") + "\n  TRACK 0" +
            std::to_string(t + 1) + " AUDIO\n    INDEX 01 00:00:00\n";
   }
@@ -218,8 +219,8 @@ TEST_F(CdImageRealTest, EachKindOfImagePlaysItsTracksThroughTheReadersCdCalls) {
       const char* key;
       void (*act)();
       int tone;  // -1: silence
-    } steps[] = {{"F6", CD_Forward, 1},  {"F6", CD_Forward, 2}, {"F7", CD_Backward, 1},
-                 {"F7", CD_Backward, 0}, {"F8", CD_Stop, -1},   {"F5", CD_ToggleTray, -1},
+    } steps[] = {{"F6", CD_Forward, 1},  {"F6", CD_Forward, 2},     {"F7", CD_Backward, 1},
+                 {"F7", CD_Backward, 0}, {"F8", CD_Stop, -1},       {"F5", CD_ToggleTray, -1},
                  {"F6", CD_Forward, -1}, {"F5", CD_ToggleTray, -1}, {"F6", CD_Forward, 1}};
     for (const Step& step : steps) {
       step.act();
@@ -271,12 +272,16 @@ TEST_F(CdImageRealTest, ImagesThatCannotBePlayedAreRefusedWithTheirReason) {
   } cases[] = {
       {"absolute", [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet(outside, "BINARY")); },
        "does not stay in the cue sheet's folder"},
-      {"dot-dot", [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("../outside.bin", "BINARY")); },
+      {"dot-dot",
+       [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("../outside.bin", "BINARY")); },
        "does not stay in the cue sheet's folder"},
       {"backslashes",
-       [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("a\\..\\..\\outside.bin", "BINARY")); },
+       [&](const fs::path& d) {
+         WriteFile(d / "disc.cue", sheet("a\\..\\..\\outside.bin", "BINARY"));
+       },
        "does not stay in the cue sheet's folder"},
-      {"drive letter", [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("C:disc.bin", "BINARY")); },
+      {"drive letter",
+       [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("C:disc.bin", "BINARY")); },
        "does not stay in the cue sheet's folder"},
       {"link out",
        [&](const fs::path& d) {
@@ -284,7 +289,8 @@ TEST_F(CdImageRealTest, ImagesThatCannotBePlayedAreRefusedWithTheirReason) {
          fs::create_symlink(outside, d / "link.bin");
        },
        "leads outside the cue sheet's folder"},
-      {"missing", [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("gone.bin", "BINARY")); },
+      {"missing",
+       [&](const fs::path& d) { WriteFile(d / "disc.cue", sheet("gone.bin", "BINARY")); },
        "the file gone.bin does not exist"},
       {"pipe",
        [&](const fs::path& d) {
@@ -313,7 +319,8 @@ TEST_F(CdImageRealTest, ImagesThatCannotBePlayedAreRefusedWithTheirReason) {
       {"short file",
        [&](const fs::path& d) {
          WriteFile(d / "disc.bin", std::string(2352 * 75, '\0'));
-         WriteFile(d / "disc.cue", sheet("disc.bin", "BINARY") + "TRACK 02 AUDIO\nINDEX 01 00:05:00\n");
+         WriteFile(d / "disc.cue",
+                   sheet("disc.bin", "BINARY") + "TRACK 02 AUDIO\nINDEX 01 00:05:00\n");
        },
        "track 2 starts past the end of disc.bin"},
       {"no file line", [&](const fs::path& d) { WriteFile(d / "disc.cue", "TRACK 01 AUDIO\n"); },
@@ -367,7 +374,8 @@ TEST(CdImageEndToEnd, TheReaderPlaysADiscImageWithItsFunctionKeys) {
   const size_t window = kRate / 20;
   std::vector<int> kinds;  // 0 to 2 a tone, 3 music, 4 silence
   for (size_t at = 0; at + window <= s.size(); at += window) {
-    Window w = Measure(std::vector<float>(s.begin() + ptrdiff_t(at), s.begin() + ptrdiff_t(at + window)));
+    Window w =
+        Measure(std::vector<float>(s.begin() + ptrdiff_t(at), s.begin() + ptrdiff_t(at + window)));
     int tone = ToneOf(w);
     kinds.push_back(tone >= 0 ? tone : w.rms > 300 ? 3 : 4);
   }
@@ -381,8 +389,8 @@ TEST(CdImageEndToEnd, TheReaderPlaysADiscImageWithItsFunctionKeys) {
     if (j - i >= 10 && (tone || kinds[i] == 3) && (heard.empty() || heard.back() != kinds[i]))
       heard.push_back(kinds[i]);
     if (tone) {
-      Window w = Measure(std::vector<float>(s.begin() + ptrdiff_t(i * window),
-                                            s.begin() + ptrdiff_t(j * window)));
+      Window w = Measure(
+          std::vector<float>(s.begin() + ptrdiff_t(i * window), s.begin() + ptrdiff_t(j * window)));
       std::printf("%.2f s to %.2f s: track %d, RMS %.0f, peak %.0f, %.1f Hz\n",
                   double(i * window) / kRate, double(j * window) / kRate, kinds[i] + 1, w.rms,
                   w.peak, w.pitch);

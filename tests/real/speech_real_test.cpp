@@ -3,9 +3,15 @@
 // library's output, and the file the driver writes holds the voice for
 // about as long as its words need; a stop silences it at once, and the
 // output volume that ducks the music leaves the voice as loud as it was.
-// Skipped, saying why, where espeak-ng cannot speak.
+// The real program reads its page aloud on T over the music, which ducks
+// until T again. Skipped, saying why, where espeak-ng cannot speak.
+#include "base/fatal.h"
+#include "base/magazine.h"
 #include "platform/bass.h"
 #include "platform/speech.h"
+#include "real/support/program.h"
+#include "real/support/xserver.h"
+#include "resources/picture_load.h"
 
 #include <gtest/gtest.h>
 
@@ -140,12 +146,13 @@ TEST_F(SpeechRealTest, TheVoiceLastsAboutAsLongAsItsWordsNeed) {
   ASSERT_GE(longVoice.first, 0) << "the long text was not heard";
   double shortSeconds = shortVoice.last - shortVoice.first;
   double longSeconds = longVoice.last - longVoice.first;
-  std::printf("espeak-ng through the disk driver: %d words in %.2f s (%.0f a minute), %d words "
-              "in %.2f s (%.0f a minute); RMS %.0f\n",
-              Words(kShort), shortSeconds, Words(kShort) * 60 / shortSeconds, Words(kLong),
-              longSeconds, Words(kLong) * 60 / longSeconds, longVoice.rms);
-  for (auto [words, seconds] : {std::pair{Words(kShort), shortSeconds},
-                                std::pair{Words(kLong), longSeconds}}) {
+  std::printf(
+      "espeak-ng through the disk driver: %d words in %.2f s (%.0f a minute), %d words "
+      "in %.2f s (%.0f a minute); RMS %.0f\n",
+      Words(kShort), shortSeconds, Words(kShort) * 60 / shortSeconds, Words(kLong), longSeconds,
+      Words(kLong) * 60 / longSeconds, longVoice.rms);
+  for (auto [words, seconds] :
+       {std::pair{Words(kShort), shortSeconds}, std::pair{Words(kLong), longSeconds}}) {
     EXPECT_GT(seconds, words * 60 / kQuickestWordsPerMinute) << words << " words";
     EXPECT_LT(seconds, words * 60 / kSlowestWordsPerMinute) << words << " words";
   }
@@ -196,6 +203,122 @@ TEST_F(SpeechRealTest, NothingIsSpokenWithoutText) {
   EXPECT_FALSE(Speech_Speaking());
   Speech_Stop();  // nothing under way: nothing happens
   EXPECT_FALSE(Speech_Speaking());
+}
+
+}  // namespace
+
+namespace {
+
+// The screen once it holds the panel's bottom strip (the rows no page
+// covers): the viewer runs and takes keys.
+bool WaitForPanel(const Picture& panel, int seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    std::vector<Rgb8> shot = ScreenShot();
+    if (!shot.empty()) {
+      int wrong = 0;
+      for (int y = 466; y < 480; y++)
+        for (int x = 0; x < 640; x += 3) {
+          uint16_t w = panel.pixels[y * 640 + x];
+          Rgb8 p = PixelAt(shot, x, y);
+          int r = (w >> 10 & 31) * 255 / 31, g = (w >> 5 & 31) * 255 / 31, b = (w & 31) * 255 / 31;
+          wrong += std::abs(p.r - r) > 10 || std::abs(p.g - g) > 10 || std::abs(p.b - b) > 10;
+        }
+      if (wrong == 0) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return false;
+}
+
+struct MidSide {
+  double mid = 0, side = 0;  // RMS of (L + R) / 2 and (L - R) / 2
+};
+
+// The voice is the same on both sides and the music is not: the side
+// signal is the music's alone.
+MidSide Measure(const std::vector<uint8_t>& raw, double from, double to) {
+  MidSide m;
+  size_t a = size_t(from * 44100) * 4, b = std::min(raw.size(), size_t(to * 44100) * 4);
+  size_t n = 0;
+  for (size_t i = a; i + 3 < b; i += 4, n++) {
+    double l = int16_t(uint16_t(raw[i] | raw[i + 1] << 8));
+    double r = int16_t(uint16_t(raw[i + 2] | raw[i + 3] << 8));
+    m.mid += (l + r) * (l + r) / 4;
+    m.side += (l - r) * (l - r) / 4;
+  }
+  if (n) m.mid = std::sqrt(m.mid / double(n)), m.side = std::sqrt(m.side / double(n));
+  return m;
+}
+
+TEST(SpeechEndToEnd, TReadsThePageOverTheMusicDuckedUntilTAgain) {
+  std::string why;
+  if (!XServer_Need(&why)) GTEST_SKIP() << why;
+  fs::path folder = fs::temp_directory_path() / ("tavrik-speech-e2e-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "mag");
+  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
+    fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder / "mag" / name);
+  fs::path previous = fs::current_path();
+  fs::current_path(folder / "mag");
+  Picture panel;
+  LoadPNG(kPanelPicture, &panel);
+  fs::current_path(previous);
+
+  fs::path output = folder / "out.txt", audio = folder / "audio.raw";
+  // Whether espeak-ng speaks on this machine, asked in this process.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (folder / "probe.raw").c_str(), 1);
+  setenv("SPEECHD_ADDRESS", ("unix_socket:" + (folder / "none.sock").string()).c_str(), 1);
+  bool speaks = Speech_Say("a");
+  Speech_Stop();
+  BASS_Free();
+  if (!speaks) GTEST_SKIP() << "espeak-ng cannot speak here (is espeak-ng-data installed?)";
+  auto audioSeconds = [&] {
+    std::error_code ec;
+    auto n = fs::file_size(audio, ec);
+    return ec ? 0.0 : double(n / 4) / 44100;
+  };
+  RealProgram program({TAVRIK_PROGRAM, "--window", (folder / "mag").string()}, output,
+                      {{"SDL_AUDIODRIVER", "disk"},
+                       {"SDL_DISKAUDIOFILE", audio.string()},
+                       {"SPEECHD_ADDRESS", "unix_socket:" + (folder / "none.sock").string()}});
+  ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
+  XDoTool({"key", "Return"});
+  ASSERT_TRUE(FocusWindow("Tavrik"));
+  ASSERT_TRUE(WaitForPanel(panel, 30)) << "no page after the cover";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  double said = audioSeconds();
+  XDoTool({"key", "t"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  double stopped = audioSeconds();
+  XDoTool({"key", "t"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  XDoTool({"key", "x"});
+  EXPECT_EQ(program.Wait(30), 0);
+
+  std::ifstream in(audio, std::ios::binary);
+  std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  MidSide before = Measure(raw, said - 2.0, said - 0.2);
+  MidSide during = Measure(raw, said + 0.7, stopped - 0.2);
+  MidSide after = Measure(raw, stopped + 0.5, stopped + 2.5);
+  // The music's share of the middle while it is ducked, from its sides; the
+  // rest of the middle is the voice.
+  double ducking = during.side / before.side;
+  double voice =
+      std::sqrt(std::max(0.0, during.mid * during.mid - std::pow(before.mid * ducking, 2)));
+  std::printf(
+      "before T: mid %.0f side %.0f; reading: mid %.0f side %.0f (the music at %.0f%%, "
+      "the voice %.0f); after T: mid %.0f side %.0f\n",
+      before.mid, before.side, during.mid, during.side, ducking * 100, voice, after.mid,
+      after.side);
+  ASSERT_GT(before.side, 100.0) << "the tune is heard on both sides";
+  EXPECT_GT(ducking, 0.1);
+  EXPECT_LT(ducking, 0.45) << "the music ducks to a quarter while the page is read";
+  EXPECT_GT(voice, 1000.0) << "the voice is heard over it";
+  EXPECT_GT(after.side / before.side, 0.6) << "the music back after T again";
+  Heap_Free(panel.pixels);
+  fs::remove_all(folder);
 }
 
 }  // namespace
