@@ -134,8 +134,9 @@ TEST(CdImageSheet, SheetsThatAreRefusedSayWhichLineAndWhy) {
       {file + "TRACK 01 AUDIO\nINDEX 01 0:0\n", "line 3: the time 0:0 is not mm:ss:ff"},
       {file + "TRACK 01 AUDIO\nINDEX 01 00:00:00\nINDEX 00 00:01:00\n",
        "line 4: INDEX 00 comes after a higher index"},
-      {file + track + "TRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
-                      "TRACK 04 AUDIO\nINDEX 00 00:01:00\nINDEX 01 00:00:50\n",
+      {file + track +
+           "TRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+           "TRACK 04 AUDIO\nINDEX 00 00:01:00\nINDEX 01 00:00:50\n",
        "line 10: INDEX 01 lies before the index above it"},
       {file + "TRACK 01 AUDIO\nPREGAP soon\n", "line 3: PREGAP takes a time mm:ss:ff"},
       {"FILE a.wav WAVE\nTRACK 01 MODE1/2352\n", "line 2: a data track in the audio file a.wav"},
@@ -208,8 +209,9 @@ TEST(CdImageSheet, ATrackPastItsFileOrWithoutSoundIsRefused) {
   EXPECT_FALSE(CdImage_LayOut(&s, &problem));
   EXPECT_EQ(problem, "track 2 starts past the end of d.bin");
 
-  s = Parsed("FILE d.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:01:00\nTRACK 02 AUDIO\n"
-             "INDEX 01 00:01:00\n");
+  s = Parsed(
+      "FILE d.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:01:00\nTRACK 02 AUDIO\n"
+      "INDEX 01 00:01:00\n");
   s.files[0].length = 2352 * 75 * 3;
   EXPECT_FALSE(CdImage_LayOut(&s, &problem));
   EXPECT_EQ(problem, "track 1 holds no sound");
@@ -245,8 +247,8 @@ TEST_F(CdImageMemory, AnImageInTheDriveGivesItsTracksAndMovesWithTheTray) {
     BassDword track;
     BassBool result;
     int code;
-  } cases[] = {{0, 1, BASS_OK}, {1, 0, BASS_ERROR_NOTAUDIO}, {2, 1, BASS_OK},
-               {3, 0, BASS_ERROR_CDTRACK}};
+  } cases[] = {
+      {0, 1, BASS_OK}, {1, 0, BASS_ERROR_NOTAUDIO}, {2, 1, BASS_OK}, {3, 0, BASS_ERROR_CDTRACK}};
   for (const Case& c : cases) {
     EXPECT_EQ(BASS_CDPlay(c.track, 0, 0), c.result) << c.track;
     EXPECT_EQ(BASS_ErrorGetCode(), c.code) << c.track;

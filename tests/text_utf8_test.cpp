@@ -21,9 +21,9 @@ namespace {
 
 std::string Convert(const std::string& bytes, int32_t codePage, Utf8Purpose purpose) {
   std::string out(size_t(Document_Utf8Room(int32_t(bytes.size()))), '\0');
-  int32_t n = Document_TextToUtf8(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                  int32_t(bytes.size()), codePage,
-                                  reinterpret_cast<uint8_t*>(out.data()), purpose);
+  int32_t n =
+      Document_TextToUtf8(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()),
+                          codePage, reinterpret_cast<uint8_t*>(out.data()), purpose);
   EXPECT_LE(size_t(n), out.size());
   out.resize(size_t(n));
   return out;
@@ -37,7 +37,7 @@ TEST(TextUtf8, EveryByteBecomesItsCharacterAndLineEndsTheSystems) {
     std::string speech;  // UTF8_FOR_SPEECH
   } cases[] = {
       {437, "plain ASCII", "plain ASCII", "plain ASCII"},
-      {437, "Caf\x82 \x84pfel \x9C" "5", "Café äpfel £5", "Café äpfel £5"},
+      {437, "Caf\x82 \x84pfel \x9C 5", "Café äpfel £ 5", "Café äpfel £ 5"},
       {437, "one\r\ntwo\nthree\r\n\r\n", "one\ntwo\nthree\n\n", "one\ntwo\nthree\n\n"},
       {437, "a\rb", "a\rb", "a b"},  // a carriage return alone ends no line
       {437, std::string("tab\tbell\x07zero\0del\x7F", 18),

@@ -227,9 +227,8 @@ BassBool BASS_Init(int device, BassDword freq, BassDword flags, void* /*window: 
   Output& out = L().out;
   if (out.initialised) return Fail(BASS_ERROR_ALREADY, 0);
   if (device == 0 || device < -1 || freq < 4000 || freq > 192000) return Fail(BASS_ERROR_DEVICE, 0);
-  // An output opened only for the CD gives way to the one asked for; the
-  // track goes on in the new output.
-  // So do the voice and the CD's track.
+  // An output opened only for the CD or the voice gives way to the one
+  // asked for; the track and the voice go on in the new output.
   std::shared_ptr<CdSource> cd;
   if (out.device) {
     cd = out.mixer->SetCd(nullptr);

@@ -39,9 +39,10 @@ std::string Filler() {
   return s;
 }
 
-const std::string kMenu = "Harbour news\r\n"
-                          "<#SELC ART:ARTS/b.TK2#>Caf\x82 by the mole<#ENDS#> \xC9\xCD\xBB\r\n" +
-                          Filler();
+const std::string kMenu =
+    "Harbour news\r\n"
+    "<#SELC ART:ARTS/b.TK2#>Caf\x82 by the mole<#ENDS#> \xC9\xCD\xBB\r\n" +
+    Filler();
 
 // What the voice is given for the menu from its second row on: the text in
 // UTF-8, tags gone, the frame's pieces spaces.

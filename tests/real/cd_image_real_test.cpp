@@ -148,6 +148,24 @@ std::vector<float> LeftChannel(const fs::path& file, size_t fromFrame = 0) {
   return s;
 }
 
+// The trace of a whole normal run, as standard output holds it: nothing
+// the new keys and options do adds a line.
+std::string NormalTrace() {
+  std::string expected;
+  for (const char* line :
+       {"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
+        "g_pDD->SetDisplayMode(15)", "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
+        "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
+        "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."})
+    expected += std::string("\n DEBUG: ") + line + " ";
+  return expected;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class CdImageRealTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -367,6 +385,7 @@ TEST(CdImageEndToEnd, TheReaderPlaysADiscImageWithItsFunctionKeys) {
   }
   XDoTool({"key", "x"});
   EXPECT_EQ(program.Wait(30), 0);
+  EXPECT_EQ(ReadText(output), NormalTrace()) << "the image writes nothing on standard output";
 
   // The file in windows of 50 ms: a track's tone, the music, or silence;
   // then runs of half a second or more of one kind.

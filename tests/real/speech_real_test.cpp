@@ -231,6 +231,24 @@ bool WaitForPanel(const Picture& panel, int seconds) {
   return false;
 }
 
+// The trace of a whole normal run, as standard output holds it: nothing
+// the new keys and options do adds a line.
+std::string NormalTrace() {
+  std::string expected;
+  for (const char* line :
+       {"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
+        "g_pDD->SetDisplayMode(15)", "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
+        "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
+        "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."})
+    expected += std::string("\n DEBUG: ") + line + " ";
+  return expected;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct MidSide {
   double mid = 0, side = 0;  // RMS of (L + R) / 2 and (L - R) / 2
 };
@@ -296,6 +314,7 @@ TEST(SpeechEndToEnd, TReadsThePageOverTheMusicDuckedUntilTAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   XDoTool({"key", "x"});
   EXPECT_EQ(program.Wait(30), 0);
+  EXPECT_EQ(ReadText(output), NormalTrace()) << "the voice writes nothing on standard output";
 
   std::ifstream in(audio, std::ios::binary);
   std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
