@@ -2,6 +2,7 @@
 // and for checking the fonts of a machine: the FTPE styles, a range of FTSZ
 // sizes, the common Windows face names with the faces that stand in for
 // them, the bitmap font, and the 256-byte tables of the default face.
+#include "common/tool_font.h"
 #include "fonts/bitmap_font.h"
 #include "platform/bass.h"
 #include "platform/system.h"
@@ -190,29 +191,6 @@ void CodePageTables(Page& page) {
   page.y = top + 24 + 17 * 22;
 }
 
-// The default face's 8 x 16 cells as .fnt rows.
-std::vector<uint8_t> RasteriseFnt() {
-  std::vector<uint8_t> fnt(4096, 0);
-  TextFont* font = Text_CreateFont(16, 8, 400, 0, 0, "");
-  TextContext* c = Text_CreateContext();
-  if (!font || !c) return {};
-  std::vector<uint16_t> cell(8 * 16);
-  Text_SetTarget(c, cell.data(), 8, 16);
-  Text_SelectFont(c, font);
-  Text_SetColor(c, 0xFFFFFF);
-  for (int ch = 0; ch < 256; ch++) {
-    std::fill(cell.begin(), cell.end(), 0);
-    char byte = char(ch);
-    Text_Out(c, 0, 0, &byte, 1);
-    for (int r = 0; r < 16; r++)
-      for (int k = 0; k < 8; k++)
-        if (cell[r * 8 + k]) fnt[ch * 16 + r] |= uint8_t(0x80 >> k);
-  }
-  Text_DeleteContext(c);
-  Text_DeleteFont(font);
-  return fnt;
-}
-
 bool HasFontEntry(const fs::path& archive) {
   std::vector<ResPackListing> listing;
   std::string error;
@@ -236,8 +214,8 @@ bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* sourc
     scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     std::string error;
-    if (!ResPack_Write((scratch / "tavrik.rs").string(), {{"DATA/font1.fnt", RasteriseFnt()}},
-                       &error)) {
+    if (!ResPack_Write((scratch / "tavrik.rs").string(),
+                       {{"DATA/font1.fnt", ToolFont_RasteriseFnt()}}, &error)) {
       std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
       return false;
     }
@@ -311,7 +289,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "--write-fnt") == 0) {
-    std::vector<uint8_t> fnt = RasteriseFnt();
+    std::vector<uint8_t> fnt = ToolFont_RasteriseFnt();
     bool ok = fnt.size() == 4096 && WriteWholeFile(argv[2], fnt);
     if (!ok) std::fprintf(stderr, "tavrik-specimen: cannot write %s\n", argv[2]);
     return ok ? 0 : 1;
