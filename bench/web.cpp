@@ -20,7 +20,7 @@ fs::path Demo() { return fs::path(TAVRIK_DEMO_DIR); }
 
 void BM_WebEditionOfTheDemo(benchmark::State& state) {
   WebOptions options;
-  options.archive = Demo() / "tavrik.rs";
+  options.magazine = Demo() / "tavrik.rs";
   options.moduleFolder = Demo();
   options.outDir = fs::temp_directory_path() / ("tavrik-bench-web-" + std::to_string(getpid()));
   for (auto _ : state) {

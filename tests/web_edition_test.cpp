@@ -107,7 +107,7 @@ class WebSite : public ::testing::Test {
 
   WebResult Write(const std::vector<ResPackEntry>& documents) {
     dir_.WriteArchive(PanelArt_Entries(documents));
-    options_.archive = dir_.path() / "tavrik.rs";
+    options_.magazine = dir_.path() / "tavrik.rs";
     options_.moduleFolder = dir_.path();
     options_.outDir = dir_.path() / "site";
     return Web_WriteSite(options_);
@@ -212,7 +212,7 @@ TEST_F(WebSite, AContentsPageThatCannotBeShownFailsTheWhole) {
   EXPECT_EQ(r.error, "ARTS/menu.TK2: KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   EXPECT_FALSE(fs::exists(dir_.path() / "site" / "index.html"));
 
-  options_.archive = dir_.path() / "none.rs";
+  options_.magazine = dir_.path() / "none.rs";
   r = Web_WriteSite(options_);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(Has(r.error, "cannot read")) << r.error;

@@ -2,6 +2,8 @@
 // and for checking the fonts of a machine: the FTPE styles, a range of FTSZ
 // sizes, the common Windows face names with the faces that stand in for
 // them, the bitmap font, and the 256-byte tables of the default face.
+#include "base/magazine.h"
+#include "common/tool_file.h"
 #include "common/tool_font.h"
 #include "fonts/bitmap_font.h"
 #include "platform/bass.h"
@@ -191,6 +193,8 @@ void CodePageTables(Page& page) {
   page.y = top + 24 + 17 * 22;
 }
 
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
 bool HasFontEntry(const fs::path& archive) {
   std::vector<ResPackListing> listing;
   std::string error;
@@ -203,28 +207,41 @@ bool HasFontEntry(const fs::path& archive) {
 }
 
 // Loads the bitmap font from the folder's archive, or from the rasterised
-// default face through a scratch archive; says which in *source.
+// default face, through a scratch archive; says which in *source. The
+// folder's archive is read through the tools' bounded reader (a pipe or a
+// device in its place is refused, not waited on) and copied there first.
 bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* source) {
   fs::path previous = fs::current_path();
-  fs::path scratch;
-  if (HasFontEntry(folder / "tavrik.rs")) {
-    fs::current_path(folder);
-    *source = "DATA/font1.fnt of " + (folder / "tavrik.rs").string();
+  fs::path scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{scratch};
+  fs::path archive = folder / kResArchiveName;
+  fs::path copy = scratch / kResArchiveName;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ToolFileResult read = ToolFile_Read(archive.string(), &bytes, &error);
+  if (read != TOOL_FILE_OK && read != TOOL_FILE_MISSING) {
+    std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
+    return false;
+  }
+  if (read == TOOL_FILE_OK && WriteWholeFile(copy.string(), bytes) && HasFontEntry(copy)) {
+    *source = "DATA/font1.fnt of " + archive.string();
   } else {
-    scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
-    fs::create_directories(scratch);
-    std::string error;
-    if (!ResPack_Write((scratch / "tavrik.rs").string(),
-                       {{"DATA/font1.fnt", ToolFont_RasteriseFnt()}}, &error)) {
+    if (!ResPack_Write(copy.string(), {{kBitmapFontFile, ToolFont_RasteriseFnt()}}, &error)) {
       std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
       return false;
     }
-    fs::current_path(scratch);
     *source = "rasterised from the default face; no DATA/font1.fnt found";
   }
-  BitmapFont_Init(font, "DATA/font1.fnt", 8, 16);
+  fs::current_path(scratch);
+  BitmapFont_Init(font, kBitmapFontFile, 8, 16);
   fs::current_path(previous);
-  if (!scratch.empty()) fs::remove_all(scratch);
   return true;
 }
 
