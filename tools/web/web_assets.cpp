@@ -8,7 +8,7 @@ html { background: #05070d; color: #d8dee9; }
 body { margin: 0; font: 15px/1.45 sans-serif; }
 a { color: #ffd27a; }
 .bar { display: flex; flex-wrap: wrap; gap: 8px 16px; align-items: center; justify-content: space-between;
-  max-width: 640px; margin: 0 auto; padding: 6px 0; }
+  max-width: calc(640px * var(--scale)); margin: 0 auto; padding: 6px 0; }
 .bar .home { font-weight: bold; text-decoration: none; }
 .search { display: flex; gap: 6px; margin: 0; }
 .search input { width: 14em; background: #0d1626; color: #d8dee9; border: 1px solid #3a5276;
@@ -201,8 +201,9 @@ const char kWebReaderScript[] =
     var list = img ? (img.getAttribute("data-rows") || "").split(" ").filter(Boolean) : [];
     return list.map(function (v) { return parseInt(v, 10); });
   }
+  // The page's top in view counts as its first row shown.
   function lineDown() {
-    var now = shownRow() + 0.5, all = rows();
+    var now = Math.max(0, shownRow()) + 0.5, all = rows();
     for (var i = 0; i < all.length; i++)
       if (all[i] > now) { scrollToRow(all[i]); return; }
     window.scrollBy(0, LINE * scale);

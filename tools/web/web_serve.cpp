@@ -235,7 +235,8 @@ const char* WebServe_MimeType(const std::string& path) {
 bool WebServe_HostIsLocal(const std::string& host, uint16_t port) {
   std::string h = Lower(host);
   std::string p = ":" + std::to_string(port);
-  return h == "127.0.0.1" + p || h == "localhost" + p || (port == 80 && (h == "127.0.0.1" || h == "localhost"));
+  return h == "127.0.0.1" + p || h == "localhost" + p ||
+         (port == 80 && (h == "127.0.0.1" || h == "localhost"));
 }
 
 bool WebServe_Run(const std::string& folder, uint16_t port, std::string* error) {
@@ -247,7 +248,8 @@ bool WebServe_Run(const std::string& folder, uint16_t port, std::string* error) 
   }
   std::string root = real;
   if (stat((root + "/index.html").c_str(), &st) != 0)
-    std::fprintf(stderr, "tavrik-web: warning: %s has no index.html: is it a site tavrik-web wrote?\n",
+    std::fprintf(stderr,
+                 "tavrik-web: warning: %s has no index.html: is it a site tavrik-web wrote?\n",
                  folder.c_str());
   int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener < 0) {
