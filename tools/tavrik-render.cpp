@@ -157,11 +157,12 @@ int main(int argc, char** argv) {
   request.document = argv[i + 1];
   // A magazine that is only pages: its text area alone, said once.
   std::vector<std::string> missing = Headless_MissingStartFiles(request);
-  if (!missing.empty()) {
+  std::string leftOut = Headless_LeftOutWithout(missing);
+  if (!leftOut.empty()) {
     std::string names;
     for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
     std::fprintf(stderr, "tavrik-render: warning: %s has no %s; left out: %s\n",
-                 magazine.label.c_str(), names.c_str(), Headless_LeftOutWithout(missing).c_str());
+                 magazine.label.c_str(), names.c_str(), leftOut.c_str());
     request.standInForMissing = true;
   }
   return full ? WriteFull(request, argv[i + 2]) : WriteFrame(request, argv[i + 2]);

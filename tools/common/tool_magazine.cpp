@@ -59,6 +59,11 @@ bool ToolMagazine_Open(const std::string& path, ToolMagazine* magazine, std::str
   *magazine = ToolMagazine{};
   magazine->label = path;
   fs::path p(path);
+  if (IsFolder(p) && !Exists(p / kResArchiveName) && !IsFolder(p / "ARTS")) {
+    *error = (p / kResArchiveName).string() + ": no such file, nor is " + path +
+             " a folder laid out like the archive (ARTS/menu.TK2, DATA/panel.png, ...)";
+    return false;
+  }
   if (IsFolder(p) && !(Exists(p / kResArchiveName) && !IsFolder(p / "ARTS"))) {
     magazine->tree = true;
     magazine->moduleFolder = p;

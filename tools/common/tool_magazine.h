@@ -20,7 +20,7 @@ struct ToolMagazine {
 };
 
 // Opens path: a folder that holds a tavrik.rs and no ARTS/ folder is that
-// archive's folder; any other folder is a tree; anything else is read as an
-// archive. false with *error (one line naming the file or folder) when it
-// cannot be read.
+// archive's folder; a folder with an ARTS/ folder is a tree (a folder with
+// neither is refused); anything else is read as an archive. false with *error (one line naming the
+// file or folder) when it cannot be read.
 bool ToolMagazine_Open(const std::string& path, ToolMagazine* magazine, std::string* error);

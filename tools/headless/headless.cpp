@@ -342,5 +342,5 @@ std::string Headless_LeftOutWithout(const std::vector<std::string>& missing) {
   std::string out;
   for (size_t i = 0; i < parts.size(); i++)
     out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return out.empty() ? "nothing the pages show" : out;
+  return out;
 }

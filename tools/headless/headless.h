@@ -38,8 +38,9 @@ struct HeadlessRequest {
 // order (the cover and the closing picture too, which no render shows).
 std::vector<std::string> Headless_MissingStartFiles(const HeadlessRequest& request);
 
-// One sentence on what a render leaves out without the missing fixed files:
-// "the panel around the text area, its scroll indicator, ...".
+// What a render leaves out without the missing fixed files: "the panel
+// around the text area, its scroll indicator, ..."; empty when it shows
+// all it would (only the cover or the closing picture are missing).
 std::string Headless_LeftOutWithout(const std::vector<std::string>& missing);
 
 struct HeadlessPage {

@@ -64,11 +64,11 @@ class Site {
     Text_SetCodePage(options_.codePage);
     // A magazine that is only pages: the text area alone, said once.
     result_.missing = Headless_MissingStartFiles(Request(kMenu));
-    if (!result_.missing.empty()) {
+    std::string leftOut = Headless_LeftOutWithout(result_.missing);
+    if (!leftOut.empty()) {
       std::string names;
       for (const std::string& m : result_.missing) names += (names.empty() ? "" : ", ") + m;
-      Warn(magazine.label + " has no " + names + "; the pages are written without " +
-           Headless_LeftOutWithout(result_.missing));
+      Warn(magazine.label + " has no " + names + "; the pages are written without " + leftOut);
       for (const std::string& m : result_.missing) panel_ = panel_ && m != kPanelPicture;
     }
     Tunes();
