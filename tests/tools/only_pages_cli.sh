@@ -17,8 +17,8 @@ printf '<#COLR FFFFFF#>Only pages\r\n<#SELC ART:ARTS/a.TK2#>the other page<#ENDS
 printf 'The other page\r\n<#SELC ART:ARTS/menu.TK2#>back<#ENDS#>\r\n' >"$tree/ARTS/a.TK2"
 "$pack" create "$work/tavrik.rs" "$tree" >/dev/null || fail "packing the fixture"
 
-# The picture's pixel (x, y) as "r g b".
-pixel() { python3 - "$1" "$2" "$3" <<'PY'
+# The picture's pixels at the points X,Y given, each "r g b" on a line.
+pixels() { python3 - "$@" <<'PY'
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 pos, idat = 8, b""
@@ -29,9 +29,8 @@ while pos < len(data):
     elif kind == b"IDAT":
         idat += data[pos + 8:pos + 8 + n]
     pos += 12 + n
-raw, stride, prev = zlib.decompress(idat), w * 3, bytearray(w * 3)
-x, y = int(sys.argv[2]), int(sys.argv[3])
-for r in range(y + 1):
+raw, stride, prev, rows = zlib.decompress(idat), w * 3, bytearray(w * 3), []
+for r in range(h):
     f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
     for i in range(stride):
         a = line[i - 3] if i >= 3 else 0
@@ -43,7 +42,10 @@ for r in range(y + 1):
             p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
             line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
     prev = line
-print(*prev[x * 3:x * 3 + 3])
+    rows.append(line)
+for point in sys.argv[2:]:
+    x, y = (int(v) for v in point.split(","))
+    print(*rows[y][x * 3:x * 3 + 3])
 PY
 }
 
@@ -52,15 +54,13 @@ for magazine in "$tree" "$work/tavrik.rs"; do
   [[ $(grep -c "has no" <<<"$err") == 1 && $err == *DATA/panel.png* && $err == *DATA/pmap.gif* ]] ||
     fail "the missing fixed files are said once: $err"
   [[ $err == *"drawn over black"* && $err == *"default face"* ]] || fail "what is left out: $err"
-  [[ $(pixel "$work/frame.png" 5 5) == "0 0 0" && $(pixel "$work/frame.png" 320 450) == "0 0 0" ]] ||
-    fail "the panel's places are black"
-  lit=0
-  for x in $(seq 0 2 100); do [[ $(pixel "$work/frame.png" $x 68) != "0 0 0" ]] && lit=1; done
-  ((lit)) || fail "the first line's text is drawn at the top of the text area"
-  # Bitmap text in the default face on the third line (rows 92 to 107).
-  lit=0
-  for x in $(seq 0 1 90); do [[ $(pixel "$work/frame.png" $x 100) != "0 0 0" ]] && lit=1; done
-  ((lit)) || fail "the bitmap-font line is drawn in the default face"
+  [[ $(pixels "$work/frame.png" 5,5 320,450 | sort -u) == "0 0 0" ]] || fail "the panel's places are black"
+  # The first line's text at the top of the text area, and the bitmap-font
+  # line (rows 92 to 107) in the default face.
+  [[ $(pixels "$work/frame.png" $(seq -f '%g,68' 0 2 100) | sort -u | wc -l) -gt 1 ]] ||
+    fail "the first line's text is drawn at the top of the text area"
+  [[ $(pixels "$work/frame.png" $(seq -f '%g,100' 0 1 90) | sort -u | wc -l) -gt 1 ]] ||
+    fail "the bitmap-font line is drawn in the default face"
   "$render" --full "$magazine" ARTS/a.TK2 "$work/full.png" 2>/dev/null || fail "render --full $magazine"
 
   rm -rf "$work/site"
