@@ -15,7 +15,7 @@ packages=(
   libcairo2-dev console-setup-linux
   fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick
-  chromium python3 desktop-file-utils
+  chromium python3 desktop-file-utils curl iproute2
 )
 
 missing=()
