@@ -31,7 +31,7 @@ area:focus { outline: 2px solid #ffd27a; }
   letter-spacing: 0; margin: 0; }
 .text pre { white-space: pre; font: 14px/1.4 monospace; color: #c9d3e0; margin: 0; }
 .text pre a, .text h2.line a { color: #ffd27a; }
-.music-note { max-width: calc(640px * var(--scale)); margin: 4px auto 8px; padding: 6px 10px;
+.music-note { box-sizing: border-box; max-width: calc(640px * var(--scale)); margin: 4px auto 8px; padding: 6px 10px;
   background: #1b2b45; color: #ffd27a; border: 1px solid #3a5276; font-size: 14px; }
 .music-note code { color: #fff; }
 .index { max-width: 640px; margin: 0 auto 48px; }
