@@ -10,6 +10,7 @@
 
 #include <espeak-ng/speak_lib.h>
 #include <libspeechd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -73,9 +74,22 @@ SPDConnection* Dispatcher() {
   Engine& e = E();
   if (e.dispatcher) return e.dispatcher;
   char* error = nullptr;
-  // No autospawn: without a server of the reader's own the voice is espeak-ng's.
-  SPDConnection* c = spd_open2("tavrik", "reader", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+  SPDConnectionAddress* address = spd_get_default_address(&error);
   std::free(error);
+  error = nullptr;
+  if (!address) return nullptr;
+  // A server's socket that is not there is not tried: most desktops run
+  // none, and the library's failed open leaves memory behind each time.
+  struct stat st;
+  bool there = address->method != SPD_METHOD_UNIX_SOCKET ||
+               (address->unix_socket_name && stat(address->unix_socket_name, &st) == 0 &&
+                S_ISSOCK(st.st_mode));
+  // No autospawn: without a server of the reader's own the voice is espeak-ng's.
+  SPDConnection* c =
+      there ? spd_open2("tavrik", "reader", nullptr, SPD_MODE_THREADED, address, 0, &error)
+            : nullptr;
+  std::free(error);
+  SPDConnectionAddress__free(address);
   if (!c) return nullptr;
   c->callback_end = DispatcherOver;
   c->callback_cancel = DispatcherOver;
