@@ -200,7 +200,7 @@ def main():
         browser.click(x, y)
         browser.wait_event("Page.loadEventFired")
         where = browser.js("location.pathname.split('/').pop() + ' | ' + document.title")
-        check(where.startswith("arts-keepers.tk2.html | The keepers of the mole"),
+        check(where.startswith("arts-keepers.tk2.html | The keepers of the north mole"),
               "clicking it opens the story: %s" % where)
         height = browser.js("document.querySelector('img.picture').naturalHeight")
         check(height > 1000, "the story is one tall picture (%r rows)" % height)
