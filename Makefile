@@ -9,7 +9,7 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan build-tsan test test-plain test-asan test-tsan run bench fuzz format clean
+.PHONY: all deps build build-asan build-tsan test test-plain test-asan test-tsan format-check run bench fuzz format clean
 
 all: build
 
@@ -41,7 +41,12 @@ build-tsan: deps
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ./tavrik_reader_tests
 
-test: test-plain test-asan test-tsan
+# Every tracked C++ source as .clang-format lays it out, as a CI check would.
+format-check: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+	@echo "format-check: every C++ source is formatted"
+
+test: format-check test-plain test-asan test-tsan
 
 # ARGS go to the reader, for example make run ARGS="--window --scale 2".
 run: build

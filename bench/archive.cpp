@@ -3,12 +3,12 @@
 // alone from a known offset.
 #include "bench_ratio.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
 #include "resources/names.h"
-#include "shell/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,7 +104,7 @@ void BM_ReadEntryDataAlone(benchmark::State& state) {
     if (Sys_FileRead(f, data, last.size) != last.size) std::abort();
     Sys_FileClose(f);
     benchmark::DoNotOptimize(data);
-    FreeMemory(data);
+    Heap_Free(data);
   }
 }
 BENCHMARK(BM_ReadEntryDataAlone);

@@ -6,17 +6,17 @@
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_rows.h"
+#include "document/picture_draw.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
 #include "platform/display_memory.h"
 #include "platform/text.h"
-#include "resources/picture_draw.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
 #include "shell/setup.h"
 #include "support/document_world.h"
 #include "support/panel_art.h"
@@ -94,9 +94,9 @@ struct World {
       std::vector<uint16_t> w = PanelArt_Button(code, PanelArt_ButtonPixels(map, code));
       g_buttonImages[code - 1] = {reinterpret_cast<uint8_t*>(Copy(w)), int32_t(w.size() * 2)};
     }
-    DisplayFake_Reset();
-    DisplayFake_Settings().recordFrames = false;
-    DisplayFake_Settings().recordCalls = false;
+    DisplayMemory_Reset();
+    DisplayMemory_Settings().recordFrames = false;
+    DisplayMemory_Settings().recordCalls = false;
     OpenDisplay(nullptr);
     g_setup = SetupRecord{0, 0, 1, 0, 600, 107};
     Document_Parse(&full, "ARTS/full.TK2");

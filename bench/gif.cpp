@@ -4,9 +4,9 @@
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
-#include "shell/fatal.h"
 #include "support/gif_build.h"
 
 #include <gif_lib.h>
@@ -48,7 +48,7 @@ void BM_LoadGIF(benchmark::State& state) {
     GifImage image;
     LoadGIF("DATA/pic.gif", &image, palette);
     benchmark::DoNotOptimize(image.pixels);
-    FreeMemory(image.pixels);
+    Heap_Free(image.pixels);
   }
 }
 BENCHMARK(BM_LoadGIF);
@@ -77,7 +77,7 @@ void BM_GiflibSlurp(benchmark::State& state) {
     if (!gif || DGifSlurp(gif) != GIF_OK) std::abort();
     benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
     DGifCloseFile(gif, &error);
-    FreeMemory(file);
+    Heap_Free(file);
   }
 }
 BENCHMARK(BM_GiflibSlurp);

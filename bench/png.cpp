@@ -4,9 +4,9 @@
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/png_build.h"
 
 #include <png.h>
@@ -39,7 +39,7 @@ void BM_LoadPNG(benchmark::State& state) {
     Picture p;
     LoadPNG("DATA/panel.png", &p);
     benchmark::DoNotOptimize(p.pixels);
-    FreeMemory(p.pixels);
+    Heap_Free(p.pixels);
   }
 }
 BENCHMARK(BM_LoadPNG);
@@ -71,7 +71,7 @@ void BM_LibpngBare(benchmark::State& state) {
     png_bytep pointers[480];
     BareDecode(file, rows, pointers);
     benchmark::DoNotOptimize(rows);
-    FreeMemory(rows);
+    Heap_Free(rows);
     ResClose(file);
   }
 }

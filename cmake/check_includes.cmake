@@ -7,7 +7,10 @@ cmake_minimum_required(VERSION 3.24)
 #     starts "// PLATFORM-LOCAL:", is included only in src/platform/, tests/
 #     and bench/;
 #  3. a memory backend's controls, src/platform/*_memory.h, are included
-#     only in src/platform/, tests/, fuzz/, bench/ and tools/headless/.
+#     only in src/platform/, tests/, fuzz/, bench/ and tools/headless/;
+#  4. the folders of src/ are floors, from the top: shell, document, sound,
+#     fonts, resources, base, platform; a file includes headers of its own
+#     floor and the floors below it, never of one above.
 # Both kinds are found by their mark and their name, so a header added
 # later follows the rule without a change here.
 if(NOT ROOT AND SRC)
@@ -82,6 +85,26 @@ foreach(f ${all_files})
   endforeach()
 endforeach()
 
+set(floors platform base resources fonts sound document shell)  # ground first
+foreach(f ${all_files})
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  if(NOT rel MATCHES "^src/([a-z]+)/")
+    continue()
+  endif()
+  list(FIND floors "${CMAKE_MATCH_1}" own)
+  if(own EQUAL -1)
+    continue()
+  endif()
+  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/[^\"]+\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE ".*\"([a-z]+)/.*" "\\1" folder "${line}")
+    list(FIND floors "${folder}" theirs)
+    if(theirs GREATER own)
+      list(APPEND bad "${rel}: ${folder}/ is a floor above ${CMAKE_MATCH_1}/: ${line}")
+    endif()
+  endforeach()
+endforeach()
+
 if(bad)
   list(SORT bad)
   list(LENGTH bad count)
@@ -89,4 +112,4 @@ if(bad)
   message(NOTICE "${bad}")  # unwrapped: one line a file
   message(FATAL_ERROR "${count} headers included across the platform layer's boundary (above)")
 endif()
-message(STATUS "no platform header crosses the platform layer's boundary")
+message(STATUS "no platform header crosses the platform layer's boundary, and no include runs up a floor")

@@ -2,9 +2,9 @@
 // Input: one byte n, n bytes of name, then the archive's bytes.
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 #include <string>
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResLength(f);
         ResClose(f);
         int32_t length = 0;
-        FreeMemory(LoadBinary(name.c_str(), &length));
+        Heap_Free(LoadBinary(name.c_str(), &length));
       },
       true);
   // The boxes the fatal ends recorded go again, so that every input hands

@@ -12,8 +12,9 @@
 // and "b.gif", so that ICON tags can draw and hover something.
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -22,9 +23,8 @@
 #include "platform/text.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
 #include "shell/setup.h"
 
 #include <cstdlib>
@@ -74,15 +74,15 @@ void EnterWorld() {
 }
 
 void OpenFakeDisplay(uint8_t flags) {
-  DisplayFake_Reset();
-  DisplayFakeSettings& s = DisplayFake_Settings();
+  DisplayMemory_Reset();
+  DisplayMemorySettings& s = DisplayMemory_Settings();
   s.recordFrames = false;
   s.recordCalls = false;
   s.refuse15 = flags & 1;
   if (flags & 64) s.failLocks = 1;
   if (flags & 128) s.locksBeforeFailing = 4;
   OpenDisplay(nullptr);
-  if (flags & 32) DisplayFake_LoseSurfaces();
+  if (flags & 32) DisplayMemory_LoseSurfaces();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and "b.gif", so that ICON tags can load something.
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -12,7 +13,6 @@
 #include "platform/text.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
-#include "shell/fatal.h"
 
 #include <cstdlib>
 #include <string>

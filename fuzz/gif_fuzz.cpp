@@ -2,11 +2,11 @@
 // Input: the file's bytes, stored in the archive as "pic.gif".
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/archive_pack.h"
 #include "resources/gif.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_EnterScratchFolder();
@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [] {
         GifImage image;
         LoadGIF("pic.gif", &image, nullptr);
-        FreeMemory(image.pixels);
+        Heap_Free(image.pixels);
       },
       true);
   SysMemory_CatchExit(
       [] {
         Picture picture;
         LoadPicture("pic.gif", &picture);
-        FreeMemory(picture.pixels);
+        Heap_Free(picture.pixels);
       },
       true);
   // The boxes the fatal ends recorded go again, so that every input hands

@@ -3,10 +3,10 @@
 // archive as "pic.png".
 #include "fuzz_support.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 #include <vector>
 
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [] {
         Picture picture;
         LoadPicture("pic.png", &picture);
-        FreeMemory(picture.pixels);
+        Heap_Free(picture.pixels);
       },
       true);
   // The boxes the fatal ends recorded go again, so that every input hands

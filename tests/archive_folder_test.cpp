@@ -4,10 +4,10 @@
 // and gives back what a failure took.
 #include "resources/archive.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "resources/archive_pack.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"
@@ -29,7 +29,7 @@ std::string Loaded(const std::string& name) {
     uint8_t* data = LoadBinary(name.c_str(), &length);
     bytes.assign(reinterpret_cast<char*>(data), size_t(length));
     for (int i = 0; i < 8; i++) EXPECT_EQ(data[length + i], 0) << name << ": zero tail " << i;
-    FreeMemory(data);
+    Heap_Free(data);
   });
   return fatal ? "fatal: " + *fatal : bytes;
 }
@@ -139,7 +139,7 @@ TEST_F(ArchiveFolderTest, AFailedOpenUnwoundToARecoveryStepGivesBackWhatItTook) 
       bool ok = Fatal_RunRecoverable(
           [](void* n) {
             int32_t length = 0;
-            FreeMemory(LoadBinary(static_cast<const char*>(n), &length));
+            Heap_Free(LoadBinary(static_cast<const char*>(n), &length));
           },
           const_cast<char*>(name), message, sizeof message);
       testing::internal::GetCapturedStdout();
@@ -158,7 +158,7 @@ TEST_F(ArchiveFolderTest, AFailedOpenUnwoundToARecoveryStepGivesBackWhatItTook) 
   EXPECT_FALSE(Fatal_RunRecoverable(
       [](void*) {
         int32_t length = 0;
-        FreeMemory(LoadBinary("ARTS/menu.TK2", &length));
+        Heap_Free(LoadBinary("ARTS/menu.TK2", &length));
       },
       nullptr, message, sizeof message));
   testing::internal::GetCapturedStdout();

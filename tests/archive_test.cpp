@@ -2,8 +2,8 @@
 // and every failure.
 #include "resources/archive.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"
@@ -25,7 +25,7 @@ std::string Contents(const std::string& name) {
   uint8_t* data = LoadBinary(name.c_str(), &length);
   std::string s(reinterpret_cast<char*>(data), size_t(length));
   for (int i = 0; i < 8; i++) EXPECT_EQ(data[length + i], 0) << "zero tail byte " << i;
-  FreeMemory(data);
+  Heap_Free(data);
   return s;
 }
 
@@ -86,7 +86,7 @@ TEST_F(ArchiveTest, EmptyEntryOpensAndLoadsAsEightZeroBytes) {
   uint8_t* data = LoadBinary("empty", &length);
   EXPECT_EQ(length, 0);
   for (int i = 0; i < 8; i++) EXPECT_EQ(data[i], 0);
-  FreeMemory(data);
+  Heap_Free(data);
   EXPECT_EQ(Contents("after"), "after");
 }
 
@@ -268,7 +268,7 @@ TEST_F(ArchiveTest, CallersMayWriteIntoTheZeroTail) {
   data[length + 1] = '\n';
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 5), "abc\n\n");
   for (int i = 2; i < 8; i++) EXPECT_EQ(data[length + i], 0) << "tail byte " << i;
-  FreeMemory(data);
+  Heap_Free(data);
 }
 
 // No block for the entry's data: "Alloc error !", and the archive is not

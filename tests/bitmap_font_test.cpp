@@ -2,8 +2,8 @@
 // operations against the glyph bits, with the all-or-nothing edges.
 #include "fonts/bitmap_font.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"
 

@@ -20,10 +20,10 @@ class CdAudioTest : public ::testing::Test {
 
   // A disc with the given track codes (0 audio, 17 data) in a ready drive.
   void Disc(std::vector<int> codes) {
-    BassFake_Settings().trackCodes = std::move(codes);
+    BassMemory_Settings().trackCodes = std::move(codes);
     CD_Init();
     ASSERT_EQ(g_cdReady, 1);
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
   }
 
   // The probe calls of the scan for tracks 0 to last.
@@ -56,7 +56,7 @@ TEST_F(CdAudioTest, InitMakesTheCdReadyAndForgetsTheTable) {
 }
 
 TEST_F(CdAudioTest, AFailedInitLeavesReadyAsItWas) {
-  BassFake_Settings().cdInitSucceeds = false;
+  BassMemory_Settings().cdInitSucceeds = false;
   CD_Init();
   EXPECT_EQ(g_cdReady, 0);
   g_cdReady = 1;
@@ -69,7 +69,7 @@ TEST_F(CdAudioTest, AFailedInitLeavesReadyAsItWas) {
 TEST_F(CdAudioTest, ShutReleasesAndResets) {
   Disc({0, 0});
   CD_Forward();
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Shut();
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDFree()"}));
   EXPECT_EQ(g_cdReady, 0);
@@ -94,7 +94,7 @@ TEST_F(CdAudioTest, TheFirstStepForwardOnATwelveTrackDiscScansThenPlaysTheSecond
   for (int j = 0; j < kCdTracks; j++) EXPECT_EQ(g_cdTrackTable[j], j < 12 ? 0 : 13) << j;
 
   // The table is known now: the next step goes straight to it.
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Forward();
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(1)", "BASS_CDPlay(2,0,0)"}));
 }
@@ -196,7 +196,7 @@ TEST_F(CdAudioTest, ADiscWithoutAudioStopsTheMusicAndPlaysNothing) {
   MSX_StartBassPlayer(0, 107);
   Disc({17, 17, 17});
   for (auto step : {&CD_Forward, &CD_Backward}) {
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
     step();
     Calls calls = SoundCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "BASS_ChannelStop(1)"), calls.end());
@@ -211,11 +211,11 @@ TEST_F(CdAudioTest, WithoutADiscNothingPlaysAndTheTableIsForgotten) {
   Disc({0, 0, 0});
   CD_Forward();
   ASSERT_EQ(g_cdTrack, 1);
-  BassFake_Settings().discInDrive = false;
+  BassMemory_Settings().discInDrive = false;
   for (auto step : {&CD_Forward, &CD_Backward}) {
     g_cdTrack = 2;
     g_cdTableValid = 1;
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
     step();
     EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()"}));  // returns before the music stops
     EXPECT_EQ(g_cdTrack, 0);
@@ -224,7 +224,7 @@ TEST_F(CdAudioTest, WithoutADiscNothingPlaysAndTheTableIsForgotten) {
   // F8 still restarts the tune.
   g_cdTrack = 2;
   g_cdTableValid = 1;
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Stop();
   MSX_RestartTune();
   EXPECT_EQ(SoundCalls(),
@@ -234,10 +234,10 @@ TEST_F(CdAudioTest, WithoutADiscNothingPlaysAndTheTableIsForgotten) {
 }
 
 TEST_F(CdAudioTest, StepsWithoutReadyCdFunctionsPlayNothing) {
-  BassFake_Settings().cdInitSucceeds = false;
-  BassFake_Settings().trackCodes = {0, 0};
+  BassMemory_Settings().cdInitSucceeds = false;
+  BassMemory_Settings().trackCodes = {0, 0};
   CD_Init();
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Forward();
   CD_Backward();
   CD_Stop();
@@ -248,7 +248,7 @@ TEST_F(CdAudioTest, StopKeepsTheTrackSoTheNextStepContinues) {
   Disc({0, 0, 0, 0});
   CD_Forward();
   CD_Forward();  // 2
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Stop();
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)"}));
   EXPECT_EQ(g_cdTrack, 2);
@@ -259,7 +259,7 @@ TEST_F(CdAudioTest, StopKeepsTheTrackSoTheNextStepContinues) {
 TEST_F(CdAudioTest, StopWithTheMusicOffOnlyStopsTheCd) {
   Disc({0, 0});
   CD_Forward();
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Stop();  // F8 with musicOn 0
   MSX_RestartTune();
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)"}));
@@ -270,7 +270,7 @@ TEST_F(CdAudioTest, TheTrayOpensThenClosesEachTimeWithAPauseAndAFreshStart) {
   CD_Forward();
   ASSERT_EQ(g_cdTableValid, 1);
   for (int press = 0; press < 2; press++) {
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
     uint64_t slept = SysMemory_TotalSlept();
     CD_ToggleTray();
     EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDFree()", "BASS_CDInit(0)"}));
@@ -282,8 +282,8 @@ TEST_F(CdAudioTest, TheTrayOpensThenClosesEachTimeWithAPauseAndAFreshStart) {
   }
   EXPECT_EQ(CdTrayMemory_Calls(), (Calls{"open", "close"}));
   // The disc may have changed: the next step probes it again.
-  BassFake_Settings().trackCodes = {0, 0};
-  BassFake_ClearCalls();
+  BassMemory_Settings().trackCodes = {0, 0};
+  BassMemory_ClearCalls();
   CD_Forward();
   Calls calls = SoundCalls();
   EXPECT_EQ(Calls(calls.begin() + 1, calls.begin() + 1 + Probes(2).size()), Probes(2));
@@ -303,7 +303,7 @@ TEST_F(CdAudioTest, ATuneKeyWhileACdTrackPlaysStopsTheCdAndLoadsTheTune) {
   MSX_StartBassPlayer(1, 107);
   Disc({0, 0});
   CD_Forward();  // the tune stops, the CD plays
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   MSX_SelectTune(0);  // F1
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_ChannelStop(1)",
                                  "BASS_MusicFree(1)", "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",

@@ -1,17 +1,17 @@
 // Page composition, seen in the frames the memory display shows: links and
 // their clicks, the panel's button hover and scroll indicator, skipped
 // frames, the cross-fade, lost surfaces, failed locks and a wrong pitch.
-#include "document/document_compose.h"
+#include "shell/compose.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_links.h"
-#include "document/document_panel.h"
 #include "document/document_rows.h"
 #include "fonts/page_canvas.h"
 #include "platform/system_memory.h"
 #include "shell/convert565.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/panel.h"
 #include "shell/setup.h"
 #include "support/compose_world.h"
 #include "support/fatal_catch.h"
@@ -219,7 +219,7 @@ TEST_F(ComposePage, TheLastJustifiedRunReachesFromThePenToTheRightEdge) {
     EXPECT_GT(r.extent.cx, r.xEnd - r.x);
     EXPECT_GT(r.halfWidth, 0);
     std::vector<uint16_t> again = Compose(d)->pixels;
-    EXPECT_EQ(again, DisplayFake_Frames()[DisplayFake_Frames().size() - 2].pixels);
+    EXPECT_EQ(again, DisplayMemory_Frames()[DisplayMemory_Frames().size() - 2].pixels);
   }
 }
 
@@ -292,7 +292,8 @@ TEST_F(ComposePage, TheIndicatorSlidesFromTheTopOfALongDocumentToItsEnd) {
       {19, 0, 92},   {19, 5, 92},   {2, 0, 92},    {20, 0, 185},  {20, 1, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ScrollIndicatorOffset(c.lines, c.top), c.offset) << c.lines << " from " << c.top;
+    EXPECT_EQ(Panel_ScrollIndicatorOffset(c.lines, c.top), c.offset)
+        << c.lines << " from " << c.top;
 
   std::string markup;
   for (int i = 0; i < 117; i++) markup += "line\r\n";
@@ -302,7 +303,7 @@ TEST_F(ComposePage, TheIndicatorSlidesFromTheTopOfALongDocumentToItsEnd) {
     d->topRow = top;
     const DisplayFrame* f = Compose(d);
     ASSERT_TRUE(f);
-    int32_t o = ScrollIndicatorOffset(119, top);
+    int32_t o = Panel_ScrollIndicatorOffset(119, top);
     for (int r = 0; r < kFlowHeight; r++)
       for (int x = 0; x < 185; x++)
         ASSERT_EQ(At(*f, 13 + x, 6 + r), uint16_t((r & 3) << 10 | (o + x + 1)))
@@ -312,7 +313,7 @@ TEST_F(ComposePage, TheIndicatorSlidesFromTheTopOfALongDocumentToItsEnd) {
 
 TEST_F(ComposePage, AStripNarrowerOrTallerThanItShouldBeIsCopiedOnlyWhereItIs) {
   Document* d = Parse("text\r\n");
-  FreeMemory(g_flow.pixels);
+  Heap_Free(g_flow.pixels);
   std::vector<uint16_t> strip(size_t(200) * 500, 0x1234);
   g_flow = {200, 500, static_cast<uint16_t*>(AllocOrDie(int32_t(strip.size() * 2)))};
   std::copy(strip.begin(), strip.end(), g_flow.pixels);
@@ -338,10 +339,10 @@ TEST_F(ComposePage, ADocumentWithoutRunsStillShowsThePanelAndItsParts) {
 TEST_F(ComposePage, TopRowPastTheEndSkipsTheFrame) {
   Document* d = Parse("one\r\ntwo\r\n");
   ASSERT_TRUE(Compose(d));
-  size_t calls = DisplayFake_Calls().size();
+  size_t calls = DisplayMemory_Calls().size();
   d->topRow = d->lineCount + 3;
   EXPECT_FALSE(Compose(d));
-  EXPECT_EQ(DisplayFake_Calls().size(), calls) << "the display is not touched";
+  EXPECT_EQ(DisplayMemory_Calls().size(), calls) << "the display is not touched";
 }
 
 TEST_F(ComposePage, TheLastRowOfTheTextAreaIsDrawnAndTheLowerPanelCoversIt) {
@@ -365,7 +366,7 @@ TEST_F(ComposePage, TheFlipWaitsForTheRetraceOnlyWhenTheSetupSaysSo) {
 TEST_F(ComposePage, AtFiveSixFiveEveryFrameIsConvertedByEitherLoop) {
   Document* d = Parse("<#COLR 0x00FFFF#>text in cyan\r\n");
   std::vector<uint16_t> canvas = Compose(d)->pixels;  // 15 bits: the canvas itself
-  DisplayFakeSettings s;
+  DisplayMemorySettings s;
   s.refuse15 = true;
   ReopenDisplay(s);
   ASSERT_EQ(g_convert565, 1);
@@ -382,7 +383,7 @@ uint32_t Blend(uint32_t a, uint32_t b) { return ((a & 0x7BDE7BDE) + (b & 0x7BDE7
 // Eight blends shown at 5-6-5, each waited for and at least 50 ms apart,
 // then the new page itself.
 TEST_F(ComposePage, ACrossFadeOfEightStepsIsConvertedToFiveSixFive) {
-  DisplayFakeSettings s;
+  DisplayMemorySettings s;
   s.refuse15 = true;
   ReopenDisplay(s);
   g_setup.waitVsync = 0;
@@ -391,10 +392,10 @@ TEST_F(ComposePage, ACrossFadeOfEightStepsIsConvertedToFiveSixFive) {
   for (size_t i = 0; i < old.size(); i++) old[i] = uint16_t((i * 31) & 0x7FFF);
   StartFade(old);
   uint32_t t0 = SysMemory_Now();
-  size_t before = DisplayFake_Frames().size();
+  size_t before = DisplayMemory_Frames().size();
   Compose(d);
   uint32_t elapsed = SysMemory_Now() - t0;
-  const auto& frames = DisplayFake_Frames();
+  const auto& frames = DisplayMemory_Frames();
   ASSERT_EQ(frames.size() - before, 9u);
   EXPECT_EQ(g_pageChanged, 0);
   EXPECT_GE(elapsed, 400u);
@@ -423,25 +424,25 @@ TEST_F(ComposePage, ACrossFadeOfEightStepsIsConvertedToFiveSixFive) {
 TEST_F(ComposePage, AFailedLockInTheFadeEndsTheFrameAndTheNextOnePresents) {
   Document* d = Parse("page\r\n");
   StartFade(std::vector<uint16_t>(640 * 480, 0x0421));
-  DisplayFake_Settings().locksBeforeFailing = 3;  // the frame's lock and two relocks
-  DisplayFake_Settings().failLocks = 1;
-  size_t before = DisplayFake_Frames().size();
+  DisplayMemory_Settings().locksBeforeFailing = 3;  // the frame's lock and two relocks
+  DisplayMemory_Settings().failLocks = 1;
+  size_t before = DisplayMemory_Frames().size();
   Compose(d);
-  EXPECT_EQ(DisplayFake_Frames().size() - before, 3u) << "three steps shown, no page";
+  EXPECT_EQ(DisplayMemory_Frames().size() - before, 3u) << "three steps shown, no page";
   const DisplayFrame* f = Compose(d);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->pixels, std::vector<uint16_t>(g_pageCanvas.pixels, g_pageCanvas.pixels + 640 * 480));
-  EXPECT_EQ(DisplayFake_Frames().size() - before, 4u) << "no second fade";
+  EXPECT_EQ(DisplayMemory_Frames().size() - before, 4u) << "no second fade";
 }
 
 TEST_F(ComposePage, LostSurfacesAreRestoredAndTheWholeFrameIsDrawnAgain) {
   Document* d = Parse("text\r\n");
   std::vector<uint16_t> first = Compose(d)->pixels;
-  DisplayFake_LoseSurfaces();
+  DisplayMemory_LoseSurfaces();
   const DisplayFrame* f = Compose(d);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->pixels, first);
-  std::vector<std::string> calls = DisplayFake_Calls();
+  std::vector<std::string> calls = DisplayMemory_Calls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "Restore(primary)"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "Restore(back)"), calls.end());
 }
@@ -460,7 +461,7 @@ TEST_F(ComposePage, AFailedLockStillFlipsAndSkipsThePictures) {
             {{"p.png", SolidPng(20, 20, 0, 255, 0)}, {"h.png", SolidPng(20, 20, 0, 0, 255)}});
   std::vector<uint16_t> one = Compose(d)->pixels;
   Compose(d, 601, 11);
-  DisplayFake_Settings().failLocks = 1;
+  DisplayMemory_Settings().failLocks = 1;
   uint32_t x = uint32_t(d->icons->x + 5), y = 60 + 5;
   const DisplayFrame* f = Compose(d, x, y, MK_LBUTTON);
   ASSERT_TRUE(f);
@@ -474,7 +475,7 @@ TEST_F(ComposePage, AFailedLockStillFlipsAndSkipsThePictures) {
 
 TEST_F(ComposePage, ABackBufferWithAnotherPitchIsFatal) {
   Document* d = Parse("text\r\n");
-  DisplayFakeSettings s;
+  DisplayMemorySettings s;
   s.pitch = 2048;
   ReopenDisplay(s);
   EXPECT_FATAL(Compose(d), "Surface Pitch - fucked_up !");
@@ -482,7 +483,7 @@ TEST_F(ComposePage, ABackBufferWithAnotherPitchIsFatal) {
 
 TEST_F(ComposePage, APanelOfAnotherSizeIsCopiedOnlyAsFarAsItGoes) {
   Document* d = Parse("text\r\n");
-  FreeMemory(g_panel.pixels);
+  Heap_Free(g_panel.pixels);
   g_panel = {640, 100, static_cast<uint16_t*>(AllocOrDie(640 * 100 * 2))};
   for (int i = 0; i < 640 * 100; i++) g_panel.pixels[i] = 0x0C63;
   const DisplayFrame* f = Compose(d);

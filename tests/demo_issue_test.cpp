@@ -2,6 +2,7 @@
 // and fits the screen, every picture it names loads, every link goes
 // somewhere real, every page is reachable from the contents, the fixed
 // pictures have their sizes, and the hit map and the button pictures agree.
+#include "base/fatal.h"
 #include "document/document.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -12,7 +13,6 @@
 #include "resources/gif.h"
 #include "resources/picture_cache.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/scratch_dir.h"
 
@@ -161,7 +161,7 @@ class DemoIssue : public ::testing::Test {
     int32_t length = 0;
     uint8_t* data = LoadBinary(name, &length);
     std::vector<uint8_t> bytes(data, data + length);
-    FreeMemory(data);
+    Heap_Free(data);
     return bytes;
   }
 
@@ -219,7 +219,7 @@ TEST_F(DemoIssue, FixedPicturesHaveTheirSizes) {
       EXPECT_GE(p.height, 1) << e.name;
       EXPECT_LE(6 + p.height, 60) << e.name;
     }
-    FreeMemory(p.pixels);
+    Heap_Free(p.pixels);
   }
 }
 
@@ -264,8 +264,8 @@ TEST_F(DemoIssue, HitMapCodesLieInTheirWindowsAndMatchTheButtonPictures) {
         }
     EXPECT_GT(differ, n / 2) << name << " looks like the unlit panel";
   }
-  FreeMemory(map.pixels);
-  FreeMemory(panel.pixels);
+  Heap_Free(map.pixels);
+  Heap_Free(panel.pixels);
 }
 
 TEST_F(DemoIssue, EveryDocumentParsesFitsTheScreenAndLinksSomewhereReal) {

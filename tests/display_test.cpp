@@ -23,15 +23,15 @@ class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SysMemory_Reset();
-    DisplayFake_Reset();
+    DisplayMemory_Reset();
   }
   void TearDown() override {
     CloseDirectDraw();
-    DisplayFake_Reset();
+    DisplayMemory_Reset();
   }
   // OpenDisplay's standard output: its trace lines.
-  std::string Open(const DisplayFakeSettings& settings) {
-    DisplayFake_Settings() = settings;
+  std::string Open(const DisplayMemorySettings& settings) {
+    DisplayMemory_Settings() = settings;
     testing::internal::CaptureStdout();
     fatal_ = CatchFatal([] { OpenDisplay(nullptr); });
     return testing::internal::GetCapturedStdout();
@@ -47,7 +47,7 @@ std::string Traces(std::initializer_list<const char*> lines) {
 
 struct OpenCase {
   const char* name;
-  DisplayFakeSettings settings;
+  DisplayMemorySettings settings;
   int32_t convert;  // g_convert565 afterwards
   int32_t bits;     // the mode set
   std::string traces;
@@ -56,7 +56,7 @@ struct OpenCase {
 TEST_F(DisplayTest, FifteenBitsFirstThenSixteenAndTheRedMaskDecidesTheConversion) {
   const std::string head =
       Traces({"DirectDrawCreateEx", "g_pDD->SetCooperativeLevel", "g_pDD->SetDisplayMode(15)"});
-  DisplayFakeSettings accepts15, gives565, gives555;
+  DisplayMemorySettings accepts15, gives565, gives555;
   gives565.refuse15 = true;
   gives555.refuse15 = true;
   gives555.redMask16 = 0x7C00;
@@ -73,11 +73,11 @@ TEST_F(DisplayTest, FifteenBitsFirstThenSixteenAndTheRedMaskDecidesTheConversion
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.name);
     CloseDirectDraw();
-    DisplayFake_Reset();
+    DisplayMemory_Reset();
     EXPECT_EQ(Open(c.settings), c.traces);
     EXPECT_FALSE(fatal_);
     EXPECT_EQ(g_convert565, c.convert);
-    EXPECT_EQ(DisplayFake_BitsPerPixel(), c.bits);
+    EXPECT_EQ(DisplayMemory_BitsPerPixel(), c.bits);
     EXPECT_NE(g_pDDSPrimary, nullptr);
     EXPECT_NE(g_pDDSBack, nullptr);
   }
@@ -85,22 +85,22 @@ TEST_F(DisplayTest, FifteenBitsFirstThenSixteenAndTheRedMaskDecidesTheConversion
 
 TEST_F(DisplayTest, EachFailureHasItsMessageAfterTheTracesOfTheStepsBefore) {
   struct FailCase {
-    void (*set)(DisplayFakeSettings&);
+    void (*set)(DisplayMemorySettings&);
     const char* message;
     std::string tracesEnd;  // the last trace before the failure
   };
   const FailCase cases[] = {
-      {[](DisplayFakeSettings& s) { s.noDevice = true; }, "DirectDrawCreateEx FAILED", ""},
-      {[](DisplayFakeSettings& s) { s.refuseExclusive = true; }, "SetCooperativeLevel FAILED",
+      {[](DisplayMemorySettings& s) { s.noDevice = true; }, "DirectDrawCreateEx FAILED", ""},
+      {[](DisplayMemorySettings& s) { s.refuseExclusive = true; }, "SetCooperativeLevel FAILED",
        "DirectDrawCreateEx"},
-      {[](DisplayFakeSettings& s) { s.refuse15 = s.refuse16 = true; }, "SetDisplayMode FAILED",
+      {[](DisplayMemorySettings& s) { s.refuse15 = s.refuse16 = true; }, "SetDisplayMode FAILED",
        "g_pDD->SetDisplayMode(16)"},
-      {[](DisplayFakeSettings& s) { s.failPrimary = true; }, "CreateSurface FAILED",
+      {[](DisplayMemorySettings& s) { s.failPrimary = true; }, "CreateSurface FAILED",
        "g_pDD->SetDisplayMode(15)"},
-      {[](DisplayFakeSettings& s) { s.failBackBuffer = true; }, "GetAttachedSurface FAILED",
+      {[](DisplayMemorySettings& s) { s.failBackBuffer = true; }, "GetAttachedSurface FAILED",
        "g_pDD->SetDisplayMode(15)"},
       // The mode that cannot be read is traced as not 5-6-5 first.
-      {[](DisplayFakeSettings& s) {
+      {[](DisplayMemorySettings& s) {
          s.refuse15 = true;
          s.failGetMode = true;
        },
@@ -109,8 +109,8 @@ TEST_F(DisplayTest, EachFailureHasItsMessageAfterTheTracesOfTheStepsBefore) {
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.message);
     CloseDirectDraw();
-    DisplayFake_Reset();
-    DisplayFakeSettings s;
+    DisplayMemory_Reset();
+    DisplayMemorySettings s;
     c.set(s);
     std::string out = Open(s);
     ASSERT_TRUE(fatal_);
@@ -138,31 +138,31 @@ TEST_F(DisplayTest, PresentFrameCopiesAt15BitsAndConvertsAt565AndWaitsForTheRetr
   std::vector<uint16_t> f = Frame();
   Open({});
   PresentFrame(f.data(), 614400);
-  ASSERT_EQ(DisplayFake_Frames().size(), 1u);
-  EXPECT_EQ(DisplayFake_Frames()[0].pixels, f);
-  EXPECT_EQ(DisplayFake_Frames()[0].flags, DISPLAY_FLIP_WAIT);
+  ASSERT_EQ(DisplayMemory_Frames().size(), 1u);
+  EXPECT_EQ(DisplayMemory_Frames()[0].pixels, f);
+  EXPECT_EQ(DisplayMemory_Frames()[0].flags, DISPLAY_FLIP_WAIT);
 
   CloseDirectDraw();
-  DisplayFake_Reset();
-  DisplayFakeSettings s;
+  DisplayMemory_Reset();
+  DisplayMemorySettings s;
   s.refuse15 = true;
   Open(s);
   PresentFrame(f.data(), 614400);
   std::vector<uint16_t> want(f.size());
   Convert565_Loop32(want.data(), f.data(), f.size() / 2);
-  ASSERT_EQ(DisplayFake_Frames().size(), 1u);
-  EXPECT_EQ(DisplayFake_Frames()[0].pixels, want);
+  ASSERT_EQ(DisplayMemory_Frames().size(), 1u);
+  EXPECT_EQ(DisplayMemory_Frames()[0].pixels, want);
 }
 
 TEST_F(DisplayTest, PresentFrameRestoresLostSurfacesAndShowsTheWholeFrameAgain) {
   std::vector<uint16_t> f = Frame();
   Open({});
   PresentFrame(f.data(), 614400);
-  DisplayFake_LoseSurfaces();
+  DisplayMemory_LoseSurfaces();
   PresentFrame(f.data(), 614400);
-  ASSERT_EQ(DisplayFake_Frames().size(), 2u);
-  EXPECT_EQ(DisplayFake_Frames()[1].pixels, f);
-  std::vector<std::string> calls = DisplayFake_Calls();
+  ASSERT_EQ(DisplayMemory_Frames().size(), 2u);
+  EXPECT_EQ(DisplayMemory_Frames()[1].pixels, f);
+  std::vector<std::string> calls = DisplayMemory_Calls();
   std::vector<std::string> last(calls.end() - 7, calls.end());
   EXPECT_EQ(last,
             (std::vector<std::string>{"IsLost(primary)", "Restore(primary)", "IsLost(back)",
@@ -174,11 +174,11 @@ TEST_F(DisplayTest, AFailedLockCostsTheFramesContentsButStillFlips) {
   Open({});
   PresentFrame(f.data(), 614400);
   PresentFrame(g.data(), 614400);
-  DisplayFake_Settings().failLocks = 1;
+  DisplayMemory_Settings().failLocks = 1;
   PresentFrame(g.data(), 614400);
-  ASSERT_EQ(DisplayFake_Frames().size(), 3u);
+  ASSERT_EQ(DisplayMemory_Frames().size(), 3u);
   // The back buffer still held the frame shown before the last one.
-  EXPECT_EQ(DisplayFake_Frames()[2].pixels, f);
+  EXPECT_EQ(DisplayMemory_Frames()[2].pixels, f);
 }
 
 TEST_F(DisplayTest, PresentFrameCopiesRowsAtTheReportedPitch) {
@@ -186,13 +186,13 @@ TEST_F(DisplayTest, PresentFrameCopiesRowsAtTheReportedPitch) {
   for (int32_t pitch : {2048, 1024}) {
     SCOPED_TRACE(pitch);
     CloseDirectDraw();
-    DisplayFake_Reset();
-    DisplayFakeSettings s;
+    DisplayMemory_Reset();
+    DisplayMemorySettings s;
     s.pitch = pitch;
     Open(s);
     PresentFrame(f.data(), 614400);  // a shorter pitch must not write past the surface
-    ASSERT_EQ(DisplayFake_Frames().size(), 1u);
-    const std::vector<uint16_t>& shown = DisplayFake_Frames()[0].pixels;
+    ASSERT_EQ(DisplayMemory_Frames().size(), 1u);
+    const std::vector<uint16_t>& shown = DisplayMemory_Frames()[0].pixels;
     int shownWords = pitch / 2 < 640 ? pitch / 2 : 640;
     for (int y = 0; y < 480; y++)
       for (int x = 0; x < shownWords; x++)
@@ -208,7 +208,7 @@ TEST_F(DisplayTest, CloseReleasesOnceAndCanBeCalledAgain) {
   EXPECT_EQ(g_pDDSPrimary, nullptr);
   EXPECT_EQ(g_pDDSBack, nullptr);
   CloseDirectDraw();
-  std::vector<std::string> calls = DisplayFake_Calls();
+  std::vector<std::string> calls = DisplayMemory_Calls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "ReleasePrimary"), 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "ReleaseDevice"), 1);
   EXPECT_EQ(calls.back(), "ReleaseDevice");
@@ -221,7 +221,7 @@ TEST_F(DisplayTest, TheDisplayLockIsReentrantAndKeepsOtherThreadsOut) {
   Open({});
   g_displayLock.lock();
   PresentFrame(f.data(), 614400);
-  EXPECT_EQ(DisplayFake_FlipCount(), 1);
+  EXPECT_EQ(DisplayMemory_FlipCount(), 1);
   std::atomic<bool> done{false};
   std::thread other([&] {
     PresentFrame(f.data(), 614400);
@@ -229,10 +229,10 @@ TEST_F(DisplayTest, TheDisplayLockIsReentrantAndKeepsOtherThreadsOut) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(done) << "presented while the lock was held elsewhere";
-  EXPECT_EQ(DisplayFake_FlipCount(), 1);
+  EXPECT_EQ(DisplayMemory_FlipCount(), 1);
   g_displayLock.unlock();
   other.join();
-  EXPECT_EQ(DisplayFake_FlipCount(), 2);
+  EXPECT_EQ(DisplayMemory_FlipCount(), 2);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // and the silent skip of a file that cannot be made.
 #include "document/document.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ struct TextDocument {
     doc.text = static_cast<uint8_t*>(AllocOrDie(doc.textLength));
     std::memcpy(doc.text, loaded.data(), loaded.size());
   }
-  ~TextDocument() { FreeMemory(doc.text); }
+  ~TextDocument() { Heap_Free(doc.text); }
 };
 
 std::string ReadFile(const std::string& name) {

@@ -1,5 +1,5 @@
 // The fatal path, the allocator and the trace line.
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 #include "platform/bass.h"
 #include "platform/bass_memory.h"
@@ -21,7 +21,7 @@ class FatalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SysMemory_Reset();
-    BassFake_Reset();
+    BassMemory_Reset();
   }
 };
 
@@ -41,14 +41,14 @@ TEST_F(FatalTest, WritesTheErrorLineShowsTheBoxAndExitsWithZero) {
 
 TEST_F(FatalTest, SilencesTheSoundBeforeTheBox) {
   BASS_MusicPlayEx(1, 0, -1, 1);  // music plays
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   EXPECT_FATAL(FatalError("Alloc error !"), "Alloc error !");
-  EXPECT_EQ(BassFake_Calls(), std::vector<std::string>{"BASS_Free()"});
+  EXPECT_EQ(BassMemory_Calls(), std::vector<std::string>{"BASS_Free()"});
 }
 
 TEST_F(FatalTest, ReleasesTheSoundEvenWhenItWasNeverStarted) {
   EXPECT_FATAL(FatalError("HDC == NULL"), "HDC == NULL");
-  EXPECT_EQ(BassFake_Calls(), std::vector<std::string>{"BASS_Free()"});
+  EXPECT_EQ(BassMemory_Calls(), std::vector<std::string>{"BASS_Free()"});
 }
 
 TEST_F(FatalTest, AFatalErrorWhileTheBoxIsUpGoesStraightToTheExit) {
@@ -59,7 +59,7 @@ TEST_F(FatalTest, AFatalErrorWhileTheBoxIsUpGoesStraightToTheExit) {
   EXPECT_TRUE(out.exited);
   EXPECT_EQ(printed, "\n ERROR first \n ERROR second ");
   ASSERT_EQ(SysMemory_MessageBoxes().size(), 1u);  // no second box, no recursion
-  EXPECT_EQ(BassFake_Calls(), std::vector<std::string>{"BASS_Free()"});
+  EXPECT_EQ(BassMemory_Calls(), std::vector<std::string>{"BASS_Free()"});
 
   // The guard is down again: a later fatal error shows its box.
   SysMemory_SetMessageBoxHook(nullptr);
@@ -108,7 +108,7 @@ TEST_F(FatalTest, AllocOrDieZeroFillsAndAddsEightBytes) {
     ASSERT_NE(p, nullptr);
     for (int32_t i = 0; i < n + 8; i++) ASSERT_EQ(p[i], 0) << "size " << n << " byte " << i;
     std::memset(p, 0xAB, size_t(n) + 8);  // all n + 8 bytes are ours to write
-    FreeMemory(p);
+    Heap_Free(p);
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(FatalTest, AllocOrDieOnAnExhaustedHeapIsFatal) {
 
 TEST_F(FatalTest, FreeMemoryTakesNull) {
   size_t live = SysMemory_LiveBlocks();
-  FreeMemory(nullptr);
+  Heap_Free(nullptr);
   EXPECT_EQ(SysMemory_LiveBlocks(), live);
 }
 
@@ -146,7 +146,7 @@ TEST(CatchExitTest, BlocksTakenBeforeAFatalEndAreNoLongerCounted) {
     EXPECT_TRUE(out.exited);
     EXPECT_EQ(SysMemory_LiveBlocks(), live + 1) << "freeBlocks " << freeBlocks;
   }
-  FreeMemory(kept);  // a block from before the call is still the caller's
+  Heap_Free(kept);  // a block from before the call is still the caller's
   EXPECT_EQ(SysMemory_LiveBlocks(), live);
   EXPECT_FALSE(SysMemory_CatchExit([] {}).exited);
 }
@@ -160,7 +160,7 @@ class FatalRecoveryTest : public FatalTest {};
 
 struct Held {
   void* block = AllocOrDie(64);
-  ~Held() { FreeMemory(block); }
+  ~Held() { Heap_Free(block); }
 };
 
 TEST_F(FatalRecoveryTest, AFatalErrorInAStepComesBackWithItsMessageAndEndsNothing) {
@@ -182,7 +182,7 @@ TEST_F(FatalRecoveryTest, AFatalErrorInAStepComesBackWithItsMessageAndEndsNothin
   EXPECT_STREQ(message, "Alloc error !");
   EXPECT_EQ(printed, "\n ERROR Alloc error ! ") << "the line is written as ever";
   EXPECT_TRUE(SysMemory_MessageBoxes().empty()) << "no box";
-  EXPECT_TRUE(BassFake_Calls().empty()) << "the music goes on";
+  EXPECT_TRUE(BassMemory_Calls().empty()) << "the music goes on";
   EXPECT_EQ(SysMemory_LiveBlocks(), live) << "the objects on the way were destroyed";
   EXPECT_FALSE(Fatal_Recovering()) << "the step is over";
 }

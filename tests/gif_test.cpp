@@ -3,8 +3,8 @@
 // reader, and every way a file can be damaged.
 #include "resources/gif.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"
@@ -36,7 +36,7 @@ Decoded DecodeOurs(ScratchDir& dir, const std::vector<uint8_t>& file) {
   d.width = image.width;
   d.height = image.height;
   d.indices.assign(image.pixels, image.pixels + size_t(image.width) * size_t(image.height));
-  FreeMemory(image.pixels);
+  Heap_Free(image.pixels);
   return d;
 }
 
@@ -239,7 +239,7 @@ TEST_F(GifTest, HeaderLayoutAndPalette) {
   GifImage image{};
   LoadGIF("pic.gif", &image, nullptr);
   EXPECT_EQ(std::vector<uint8_t>(image.pixels, image.pixels + 6), d.indices);
-  FreeMemory(image.pixels);
+  Heap_Free(image.pixels);
 }
 
 TEST_F(GifTest, AnyVersionTextIsAccepted) {
@@ -319,7 +319,7 @@ TEST(GifReadCodeTest, LeastSignificantBitFirstAcrossBytesAndSubBlocks) {
       data.push_back(0);
       GifBitReader r;
       GifBitReader_Init(&r, data.data(), int32_t(data.size()), 1, width);
-      for (size_t i = 0; i < codes.size(); i++) ASSERT_EQ(GifReadCode(&r), codes[i]) << i;
+      for (size_t i = 0; i < codes.size(); i++) ASSERT_EQ(Gif_ReadCode(&r), codes[i]) << i;
     }
   }
 }
@@ -329,25 +329,25 @@ TEST(GifReadCodeTest, EndsAtTheTerminatorAndAtTheEndOfTheData) {
   std::vector<uint8_t> data = {1, 0x5A, 0};
   GifBitReader r;
   GifBitReader_Init(&r, data.data(), int32_t(data.size()), 0, 4);
-  EXPECT_EQ(GifReadCode(&r), 0xA);
-  EXPECT_EQ(GifReadCode(&r), 0x5);
-  EXPECT_EQ(GifReadCode(&r), -1);
+  EXPECT_EQ(Gif_ReadCode(&r), 0xA);
+  EXPECT_EQ(Gif_ReadCode(&r), 0x5);
+  EXPECT_EQ(Gif_ReadCode(&r), -1);
 
   // A sub-block that claims more bytes than there are: what is there is read,
   // nothing beyond (the vector is exactly this long, so a sanitizer sees it).
   std::vector<uint8_t> cut = {200, 0x12, 0x34};
   GifBitReader_Init(&r, cut.data(), int32_t(cut.size()), 0, 8);
-  EXPECT_EQ(GifReadCode(&r), 0x12);
-  EXPECT_EQ(GifReadCode(&r), 0x34);
-  EXPECT_EQ(GifReadCode(&r), -1);
+  EXPECT_EQ(Gif_ReadCode(&r), 0x12);
+  EXPECT_EQ(Gif_ReadCode(&r), 0x34);
+  EXPECT_EQ(Gif_ReadCode(&r), -1);
 
   // A code whose bits straddle the end.
   std::vector<uint8_t> half = {1, 0xFF};
   GifBitReader_Init(&r, half.data(), int32_t(half.size()), 0, 12);
-  EXPECT_EQ(GifReadCode(&r), -1);
+  EXPECT_EQ(Gif_ReadCode(&r), -1);
 
   GifBitReader_Init(&r, half.data(), int32_t(half.size()), 2, 3);  // starts at the end
-  EXPECT_EQ(GifReadCode(&r), -1);
+  EXPECT_EQ(Gif_ReadCode(&r), -1);
 }
 
 // --- damaged and refused files -------------------------------------------

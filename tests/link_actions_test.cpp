@@ -31,14 +31,14 @@ class LinkActions : public ::testing::Test {
     SoundState_Reset();
     MSX_StartBassPlayer(0, 107);
     CD_Init();
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
     g_openPending = 0;
     std::memset(g_pendingDocument, 0, sizeof g_pendingDocument);
   }
   // What the sound library and the tray saw, and how long was slept.
   static std::string Effects() {
     std::string s;
-    for (const std::string& c : BassFake_Calls()) s += c + ";";
+    for (const std::string& c : BassMemory_Calls()) s += c + ";";
     for (const std::string& c : CdTrayMemory_Calls()) s += c + ";";
     return s + " slept " + std::to_string(SysMemory_TotalSlept());
   }
@@ -92,7 +92,7 @@ TEST_F(LinkActions, ArtRecordsTheRestOfTheTargetAsTheNextDocument) {
   EXPECT_STREQ(g_pendingDocument, "ARTS/Next One.TK2");
   PerformLinkAction("ART:b.TK2");  // a second request replaces the first
   EXPECT_STREQ(g_pendingDocument, "b.TK2");
-  EXPECT_EQ(BassFake_Calls(), Calls{});
+  EXPECT_EQ(BassMemory_Calls(), Calls{});
 
   // The longest target a document holds still fits with its terminator.
   std::string name(507, 'n');

@@ -2,9 +2,9 @@
 // their order and arguments, the messages, and the states between them.
 #include "sound/music.h"
 
+#include "base/window.h"
 #include "platform/bass_memory.h"
 #include "platform/system_memory.h"
-#include "shell/window.h"
 #include "sound/cdaudio.h"
 #include "support/fatal_catch.h"
 #include "support/sound_state.h"
@@ -26,7 +26,7 @@ class MusicTest : public ::testing::Test {
   void StartPlaying(int32_t tune = 0) {
     MSX_StartBassPlayer(tune, 107);
     ASSERT_EQ(g_musicActive, 1);
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
   }
 };
 
@@ -77,7 +77,7 @@ TEST_F(MusicTest, TheWindowGoesToTheLibraryAsItIs) {
 TEST_F(MusicTest, AWrongLibraryVersionIsFatalBeforeAnyDeviceIsOpened) {
   for (uint32_t version : {0x00070000u, 0x00000008u, 0x02040000u, 0u}) {
     SoundState_Reset();
-    BassFake_Settings().version = version;
+    BassMemory_Settings().version = version;
     EXPECT_FATAL(MSX_StartBassPlayer(0, 107), "BASS version 0.8 was not loaded !");
     // The fatal path's own release, nothing opened.
     EXPECT_EQ(SoundCalls(), (Calls{"BASS_GetVersion()", "BASS_Free()"}));
@@ -86,7 +86,7 @@ TEST_F(MusicTest, AWrongLibraryVersionIsFatalBeforeAnyDeviceIsOpened) {
 }
 
 TEST_F(MusicTest, ABusyDeviceWarnsOnceAndTheRunIsSilent) {
-  BassFake_Settings().initSucceeds = false;
+  BassMemory_Settings().initSucceeds = false;
   MSX_StartBassPlayer(0, 107);
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_GetVersion()", "BASS_Init(-1,44100,0,wnd)"}));
   auto boxes = SysMemory_MessageBoxes();
@@ -95,7 +95,7 @@ TEST_F(MusicTest, ABusyDeviceWarnsOnceAndTheRunIsSilent) {
   EXPECT_EQ(boxes[0].text, "Sound Device BUSY - Press <ENTER>");
   EXPECT_EQ(g_musicActive, 0);
 
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   MSX_SelectTune(1);
   MSX_PlayModuleFile("nameless.xm");
   MSX_StopTune();
@@ -126,7 +126,7 @@ TEST_F(MusicTest, AStartingTuneThatDoesNotLoadIsFatalWithItsMessage) {
                              "Can't play the file - load error !(3)"};
   for (int tune = 0; tune < 3; tune++) {
     SoundState_Reset();
-    BassFake_Settings().unloadable = {files[tune]};
+    BassMemory_Settings().unloadable = {files[tune]};
     EXPECT_FATAL(MSX_StartBassPlayer(tune, 108), messages[tune]);
     EXPECT_EQ(g_musicActive, 0);
   }
@@ -143,7 +143,7 @@ TEST_F(MusicTest, AStartingTuneOutsideTheThreeLoadsNothingButThePlayerIsActive) 
     EXPECT_EQ(g_currentTune, tune);
 
     // The first function key loads a tune.
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
     MSX_SelectTune(2);
     EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_MusicFree(0)",
                                    "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)",
@@ -180,8 +180,8 @@ TEST_F(MusicTest, ATuneThatDoesNotLoadOnASwitchIsFatalWithItsMessage) {
   for (int tune = 0; tune < 3; tune++) {
     SoundState_Reset();
     MSX_StartBassPlayer(tune == 0 ? 1 : 0, 107);
-    BassFake_Settings().unloadable = {files[tune]};
-    BassFake_ClearCalls();
+    BassMemory_Settings().unloadable = {files[tune]};
+    BassMemory_ClearCalls();
     EXPECT_FATAL(MSX_SelectTune(tune), messages[tune]);
     // The previous module was freed before the load failed; the fatal path
     // releases the library.
@@ -198,14 +198,14 @@ TEST_F(MusicTest, StopThenCdStopRestartsTheSameModuleAndTheNextKeyReloadsIt) {
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_ChannelStop(1)"}));
   EXPECT_EQ(g_currentTune, -1);
 
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   CD_Stop();  // F8
   MSX_RestartTune();
   EXPECT_EQ(SoundCalls(),
             (Calls{"BASS_CDInDrive()", "BASS_MusicPlayEx(1,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_currentTune, -1);  // playing again, but not counted as tune 0
 
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   MSX_SelectTune(0);  // F1 for the same tune reloads and restarts it
   EXPECT_EQ(SoundCalls(), (Calls{"BASS_CDInDrive()", "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
                                  "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",
@@ -221,7 +221,7 @@ TEST_F(MusicTest, ALinkedModuleIsLoadedAgainEvenWhenItPlays) {
                                  "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"}));
   EXPECT_EQ(g_currentTune, -1);
 
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   MSX_PlayModuleFile("nv-qh.it");
   EXPECT_EQ(SoundCalls().at(2), "BASS_MusicFree(2)");
   EXPECT_EQ(SoundCalls().at(3), "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)");
@@ -230,7 +230,7 @@ TEST_F(MusicTest, ALinkedModuleIsLoadedAgainEvenWhenItPlays) {
 TEST_F(MusicTest, ALinkedModuleNameIsPassedUnchanged) {
   StartPlaying(0);
   for (const char* name : {"extra/song one.xm", "Tune.IT", "a.b.c.mod", "./here.xm", "dir\\f.it"}) {
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
     MSX_PlayModuleFile(name);
     EXPECT_EQ(SoundCalls().at(3), std::string("BASS_MusicLoad(0,\"") + name + "\",0,0,6)");
   }
@@ -238,7 +238,7 @@ TEST_F(MusicTest, ALinkedModuleNameIsPassedUnchanged) {
 
 TEST_F(MusicTest, ALinkedModuleThatDoesNotLoadIsFatal) {
   StartPlaying(0);
-  BassFake_Settings().unloadable = {"missing.xm"};
+  BassMemory_Settings().unloadable = {"missing.xm"};
   EXPECT_FATAL(MSX_PlayModuleFile("missing.xm"), "Can't play the file - open/load/format error !");
   EXPECT_EQ(g_currentTune, -1);
 }
@@ -270,10 +270,10 @@ TEST_F(MusicTest, ShuttingDownReleasesTheLibraryWhetherOrNotItStarted) {
 // A function key on the main thread and link actions on the viewer thread:
 // every operation's calls stay together.
 TEST_F(MusicTest, OperationsFromTwoThreadsNeverInterleave) {
-  BassFake_Settings().trackCodes = {0, 0, 0};
+  BassMemory_Settings().trackCodes = {0, 0, 0};
   StartPlaying(0);
   CD_Init();
-  BassFake_ClearCalls();
+  BassMemory_ClearCalls();
   constexpr int kRounds = 2000;
   std::atomic<int> ready{0};
   auto together = [&] {  // both threads begin at the same moment

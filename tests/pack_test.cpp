@@ -2,10 +2,10 @@
 // what it refuses to unpack.
 #include "resources/archive_pack.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(PackTest, CreateFromAFolderListAndReadBack) {
   int32_t length = 0;
   uint8_t* data = LoadBinary("arts/MENU.tk2", &length);  // the reader finds it
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(length)), "menu\r\n");
-  FreeMemory(data);
+  Heap_Free(data);
 }
 
 TEST(PackTest, ExtractRestoresTheFolder) {

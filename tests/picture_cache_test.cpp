@@ -2,9 +2,9 @@
 // until the cache is freed, a record filled completely or not at all.
 #include "resources/picture_cache.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"
 #include "support/scratch_dir.h"
@@ -163,7 +163,7 @@ TEST_F(PictureCacheTest, ForgottenPicturesGoAndTheRestKeepTheirOrder) {
     return gone.find(name) != std::string::npos;
   };
   std::string gone = "a.gif c.gif";
-  EXPECT_EQ(CacheForget(forget, &gone), 2);
+  EXPECT_EQ(PictureCache_Forget(forget, &gone), 2);
   EXPECT_EQ(Cached("a.gif"), nullptr);
   EXPECT_EQ(Cached("c.gif"), nullptr);
   const CachedPicture* b = Cached("b.gif");
@@ -181,11 +181,11 @@ TEST_F(PictureCacheTest, ForgottenPicturesGoAndTheRestKeepTheirOrder) {
   EXPECT_EQ(Cached("a.gif")->width, 9);
 
   gone = "b.gif d.gif a.gif";
-  EXPECT_EQ(CacheForget(forget, &gone), 3);
+  EXPECT_EQ(PictureCache_Forget(forget, &gone), 3);
   EXPECT_EQ(Records(""), 1) << "the cache is empty";
   EXPECT_EQ(SysMemory_LiveBlocks(), before) << "every forgotten record was released";
   gone = "";
-  EXPECT_EQ(CacheForget(forget, &gone), 0) << "an empty cache forgets nothing";
+  EXPECT_EQ(PictureCache_Forget(forget, &gone), 0) << "an empty cache forgets nothing";
 }
 
 }  // namespace

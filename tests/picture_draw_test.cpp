@@ -1,12 +1,12 @@
 // DrawPictures: where a placed picture lands and where it is cut, the
 // hover test and its strict edges, the hover picture's own size, and the
 // click that carries out a picture's target once.
-#include "resources/picture_draw.h"
+#include "document/picture_draw.h"
 
+#include "base/input.h"
 #include "document/document_links.h"
 #include "platform/system_memory.h"
 #include "resources/picture_cache.h"
-#include "shell/input.h"
 #include "support/document_world.h"
 #include "support/png_build.h"
 #include "support/text_canvas.h"

@@ -3,8 +3,8 @@
 // pictures through their palette, and the failures of each.
 #include "resources/picture_load.h"
 
+#include "base/fatal.h"
 #include "platform/system_memory.h"
-#include "shell/fatal.h"
 #include "support/archive_fixture.h"
 #include "support/fatal_catch.h"
 #include "support/gif_build.h"
@@ -37,7 +37,7 @@ std::vector<uint16_t> Load(const char* name, int32_t* width = nullptr, int32_t* 
   if (width) *width = p.width;
   if (height) *height = p.height;
   std::vector<uint16_t> out = Pixels(p);
-  FreeMemory(p.pixels);
+  Heap_Free(p.pixels);
   return out;
 }
 
@@ -338,7 +338,7 @@ TEST_F(PictureLoadTest, TheExtensionAfterTheFirstDotChoosesTheLoader) {
     } else {
       EXPECT_FALSE(fatal.has_value()) << *fatal;
       EXPECT_EQ(p.width, c.name[0] == 'a' ? 9 : 2);
-      FreeMemory(p.pixels);
+      Heap_Free(p.pixels);
     }
   }
 }

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "platform/bass_memory.h"
 #include "platform/display_memory.h"
 #include "platform/system_memory.h"
 #include "resources/picture_load.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
 #include "support/fatal_catch.h"
 #include "support/png_build.h"
 #include "support/scratch_dir.h"
@@ -42,19 +42,19 @@ class Transitions : public ::testing::Test {
  protected:
   void SetUp() override {
     SoundState_Reset();
-    DisplayFake_Reset();
+    DisplayMemory_Reset();
     Write(kW, kH, kW, kH);
     frame_.assign(size_t(kW) * kH, 0);
     FrameBuffer = {kW, kH, frame_.data()};
     testing::internal::CaptureStdout();
     OpenDisplay(nullptr);
     testing::internal::GetCapturedStdout();
-    BassFake_ClearCalls();
+    BassMemory_ClearCalls();
   }
   void TearDown() override {
     CloseDirectDraw();
     FrameBuffer = {0, 0, nullptr};
-    DisplayFake_Reset();
+    DisplayMemory_Reset();
   }
   void Write(int coverW, int coverH, int closingW, int closingH) {
     dir_.WriteArchive(
@@ -67,7 +67,7 @@ class Transitions : public ::testing::Test {
     ::Picture p;
     LoadPNG(name, &p);
     std::vector<uint16_t> v(p.pixels, p.pixels + size_t(p.width) * size_t(p.height));
-    FreeMemory(p.pixels);
+    Heap_Free(p.pixels);
     return v;
   }
   ScratchDir dir_;
@@ -102,7 +102,7 @@ TEST_F(Transitions, TheCoverDissolvesInSixtyThreeStepsThenShowsWholeAndIsHeld) {
   std::vector<uint16_t> cover = Picture("DATA/coverek.png");
   SysMemory_Reset();
   ShowCover();
-  const std::vector<DisplayFrame>& frames = DisplayFake_Frames();
+  const std::vector<DisplayFrame>& frames = DisplayMemory_Frames();
   std::vector<int> levels = DissolveLevels(0);
   ASSERT_EQ(levels.size(), 63u);
   ASSERT_EQ(frames.size(), 64u);
@@ -120,7 +120,7 @@ TEST_F(Transitions, ASlowMachineRaisesTheLevelByTheStepsItOverran) {
   SysMemory_Reset();
   SysMemory_SetClockStep(100);  // every step takes 100 ms to build
   ShowCover();
-  const std::vector<DisplayFrame>& frames = DisplayFake_Frames();
+  const std::vector<DisplayFrame>& frames = DisplayMemory_Frames();
   std::vector<int> levels = DissolveLevels(100);
   ASSERT_EQ(levels[1], 16) << "8 + 4 after a step of 100 ms";
   ASSERT_EQ(frames.size(), levels.size() + 1);
@@ -131,7 +131,7 @@ TEST_F(Transitions, TheClosingWipesInFromBothSidesThenFadesTheMusicOut) {
   std::vector<uint16_t> closing = Picture("DATA/!tavrik2.png");
   SysMemory_Reset();
   ShowClosing();
-  const std::vector<DisplayFrame>& frames = DisplayFake_Frames();
+  const std::vector<DisplayFrame>& frames = DisplayMemory_Frames();
   ASSERT_EQ(frames.size(), 1u + 159u + 1u) << "black, the wipe, the whole picture";
   EXPECT_EQ(frames[0].pixels, std::vector<uint16_t>(size_t(kW) * kH, 0));
   // The first step: the picture's leftmost 4 columns at the right edge of
@@ -151,7 +151,7 @@ TEST_F(Transitions, TheClosingWipesInFromBothSidesThenFadesTheMusicOut) {
   for (size_t k = 2; k + 1 < frames.size(); k++)
     EXPECT_GE(frames[k].clock - frames[k - 1].clock, 18u) << "frame " << k;
 
-  std::vector<std::string> calls = BassFake_Calls();
+  std::vector<std::string> calls = BassMemory_Calls();
   ASSERT_EQ(calls.size(), 100u);
   EXPECT_EQ(calls.front(), "BASS_SetVolume(100)");
   EXPECT_EQ(calls.back(), "BASS_SetVolume(1)") << "the last volume set is 1, not 0";
@@ -165,7 +165,7 @@ TEST_F(Transitions, PicturesOfAnotherSizeAreShownFromTheCornerOverBlack) {
   SysMemory_Reset();
   ShowCover();
   ShowClosing();
-  const std::vector<DisplayFrame>& frames = DisplayFake_Frames();
+  const std::vector<DisplayFrame>& frames = DisplayMemory_Frames();
   const std::vector<uint16_t>& wholeCover = frames[63].pixels;
   EXPECT_EQ(wholeCover[10 * kW + 20], cover[10 * 300 + 20]);
   EXPECT_EQ(wholeCover[10 * kW + 400], 0) << "right of the cover: black";

@@ -3,8 +3,8 @@
 // count and the asynchronous key state, as the reader's window procedure
 // and viewer thread use them.
 #include "platform/window_memory.h"
+#include "base/input.h"
 #include "platform/window_service.h"
-#include "shell/input.h"
 
 #include <gtest/gtest.h>
 

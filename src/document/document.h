@@ -86,6 +86,12 @@ Document* Document_ParseText(Document* doc, const char* name, const uint8_t* tex
 // Releases everything doc owns; the caller deletes doc itself.
 Document* Document_Destroy(Document* doc);
 
+// A new, empty document object, every field zero, for Document_Parse; a
+// heap without room for it is "Alloc error !".
+Document* Document_New();
+// Document_Destroy, then the object itself; null is accepted.
+void Document_Delete(Document* doc);
+
 // The first run to show for topRow, or -1 when no run is visible.
 int32_t FindFirstVisibleRun(const Document* doc);
 

@@ -2,8 +2,8 @@
 // new numbered file while the reader holds S.
 #include "document/document.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
-#include "shell/fatal.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -66,12 +66,12 @@ void Document_ExportText(const Document* doc) {
   // per export.
   SysFile* f = CreateExportFile(number);
   if (!f) {
-    FreeMemory(out);
+    Heap_Free(out);
     return;
   }
   // ORIGINAL: write errors are not reported, as a full disk went unnoticed.
   if (kept > 0) Sys_FileWrite(f, out, size_t(kept));
   Sys_FileClose(f);
-  FreeMemory(out);
+  Heap_Free(out);
   Sys_Sleep(500);
 }

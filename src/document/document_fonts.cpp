@@ -1,11 +1,11 @@
 // Making and remembering the fonts of one document.
 #include "document/document_fonts.h"
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "document/document_alloc.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 
@@ -80,15 +80,15 @@ void DocFonts_Init(DocFontTable* table, int32_t fontTags) {
   // At least twice the tags, so the table is never more than half full.
   uint32_t size = 8;
   while (size < uint32_t(fontTags) * 2u && size < (1u << 30)) size *= 2;
-  table->slots = static_cast<MadeFont*>(AllocArrayOrDie(size, sizeof(MadeFont)));
+  table->slots = static_cast<MadeFont*>(Document_AllocArray(size, sizeof(MadeFont)));
   table->mask = size - 1;
 }
 
 void DocFonts_Free(DocFontTable* table) {
   if (table->slots) {
-    for (uint32_t i = 0; i <= table->mask; i++) FreeMemory(table->slots[i].widths);
+    for (uint32_t i = 0; i <= table->mask; i++) Heap_Free(table->slots[i].widths);
   }
-  FreeMemory(table->slots);
+  Heap_Free(table->slots);
   table->slots = nullptr;
   table->mask = 0;
 }

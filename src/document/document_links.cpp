@@ -4,8 +4,8 @@
 
 #include "document/link_target.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
-#include "shell/fatal.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
 

@@ -2,6 +2,7 @@
 // out in pixels once, and its icon list, whose pictures are preloaded.
 #include "document/document.h"
 
+#include "base/fatal.h"
 #include "document/document_alloc.h"
 #include "document/document_fonts.h"
 #include "document/markup_numbers.h"
@@ -11,9 +12,9 @@
 #include "platform/text.h"
 #include "resources/archive.h"
 #include "resources/picture_cache.h"
-#include "shell/fatal.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -320,8 +321,8 @@ struct ParseScratch {
   int32_t* defaultWidths = nullptr;
   DocFontTable fonts{};
   ~ParseScratch() {
-    FreeMemory(loaded);
-    FreeMemory(defaultWidths);
+    Heap_Free(loaded);
+    Heap_Free(defaultWidths);
     DocFonts_Free(&fonts);
   }
 };
@@ -344,7 +345,7 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
   doc->textLength = n + 2;
   doc->text = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
   std::memcpy(doc->text, loaded, size_t(doc->textLength));
-  FreeMemory(loaded);  // the copy in text is all the parse needs
+  Heap_Free(loaded);  // the copy in text is all the parse needs
   scratch.loaded = nullptr;
 
   doc->icons = static_cast<IconEntry*>(AllocOrDie(sizeof(IconEntry)));
@@ -356,13 +357,13 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
   TextCounts counts = CountText(doc->text, doc->textLength);
   doc->lineCount = counts.lineFeeds;
   int64_t capacity = int64_t(counts.tags) + counts.lineFeeds + 32;
-  doc->runs = static_cast<TextRun*>(AllocArrayOrDie(capacity, sizeof(TextRun)));
+  doc->runs = static_cast<TextRun*>(Document_AllocArray(capacity, sizeof(TextRun)));
   // Each run's text is a piece of the text, so all of them and their
   // terminating zeros fit in one block (the original took one allocation
   // per run).
-  doc->runText = static_cast<char*>(AllocArrayOrDie(int64_t(doc->textLength) + capacity, 1));
-  doc->fonts = static_cast<TextFont**>(AllocArrayOrDie(counts.fontTags, sizeof(TextFont*)));
-  doc->targets = static_cast<char**>(AllocArrayOrDie(counts.linkTags, sizeof(char*)));
+  doc->runText = static_cast<char*>(Document_AllocArray(int64_t(doc->textLength) + capacity, 1));
+  doc->fonts = static_cast<TextFont**>(Document_AllocArray(counts.fontTags, sizeof(TextFont*)));
+  doc->targets = static_cast<char**>(Document_AllocArray(counts.linkTags, sizeof(char*)));
 
   ParseState st;
   StartState(st, doc, scratch.defaultWidths);
@@ -373,7 +374,7 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
   st.fonts = &scratch.fonts;
   Walk(st);
   DocFonts_Free(&scratch.fonts);
-  FreeMemory(scratch.defaultWidths);
+  Heap_Free(scratch.defaultWidths);
   scratch.defaultWidths = nullptr;
 
   for (IconEntry* e = doc->icons; e->next; e = e->next) {
@@ -405,21 +406,21 @@ Document* Document_ParseText(Document* doc, const char* name, const uint8_t* tex
 Document* Document_Destroy(Document* doc) {
   // A font selected into the context cannot be deleted.
   if (compatible_hdc) Text_SelectFont(compatible_hdc, g_textFont);
-  FreeMemory(doc->runText);  // the texts of all runs
+  Heap_Free(doc->runText);  // the texts of all runs
   for (int32_t i = 0; i < doc->fontCount; i++) Text_DeleteFont(doc->fonts[i]);
-  FreeMemory(doc->fonts);
-  for (int32_t i = 0; i < doc->targetCount; i++) FreeMemory(doc->targets[i]);
-  FreeMemory(doc->targets);
-  FreeMemory(doc->runs);
+  Heap_Free(doc->fonts);
+  for (int32_t i = 0; i < doc->targetCount; i++) Heap_Free(doc->targets[i]);
+  Heap_Free(doc->targets);
+  Heap_Free(doc->runs);
   for (IconEntry* e = doc->icons; e;) {
     IconEntry* next = e->next;
-    FreeMemory(e->picture);
-    FreeMemory(e->hoverPicture);
-    FreeMemory(e->target);
-    FreeMemory(e);
+    Heap_Free(e->picture);
+    Heap_Free(e->hoverPicture);
+    Heap_Free(e->target);
+    Heap_Free(e);
     e = next;
   }
-  FreeMemory(doc->text);
+  Heap_Free(doc->text);
   doc->runText = nullptr;
   doc->fonts = nullptr;
   doc->fontCount = 0;
@@ -431,4 +432,16 @@ Document* Document_Destroy(Document* doc) {
   doc->text = nullptr;
   doc->textLength = 0;
   return doc;
+}
+
+Document* Document_New() {
+  auto* doc = new (std::nothrow) Document{};
+  if (!doc) FatalError("Alloc error !");
+  return doc;
+}
+
+void Document_Delete(Document* doc) {
+  if (!doc) return;
+  Document_Destroy(doc);
+  delete doc;
 }

@@ -1,13 +1,14 @@
 // Row drawing: fonts and colours per run, the link test and its click, the
 // bitmap font, and justified rows spread to the right edge of the screen.
 #include "document/document_rows.h"
+#include "base/magazine.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
 
 #include <cstring>
 
@@ -19,7 +20,7 @@ int32_t g_justifyExtra = 0;
 
 namespace {
 
-constexpr int32_t kRightEdge = 640;  // justified rows reach this x
+constexpr int32_t kRightEdge = kScreenWidth;  // justified rows reach this x
 constexpr int32_t kRectBottom = 480;
 constexpr uint16_t kLinkRed555 = 0x7C00;
 

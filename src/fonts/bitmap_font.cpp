@@ -4,8 +4,8 @@
 // row of four cells costs one loop of 32 steps.
 #include "fonts/bitmap_font.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 BitmapFont* g_bitmapFont = nullptr;
 
@@ -69,13 +69,13 @@ BitmapFont* BitmapFont_ReadFnt(BitmapFont* font, const char* path) {
   uint8_t* data = LoadBinary(path, &length);
   int64_t expected = int64_t(font->width) * font->height * 256 / 8;
   if (length != expected) {
-    FreeMemory(data);
+    Heap_Free(data);
     FatalError("ERROR IN *.FNT FILE !");
   }
   const uint8_t* p = data;
   for (int ch = 0; ch < 256; ch++)
     for (int32_t r = 0; r < font->height; r++) font->glyphRows[ch][r] = *p++;
-  FreeMemory(data);
+  Heap_Free(data);
   font->loaded = 1;
   return font;
 }
@@ -84,7 +84,7 @@ BitmapFont* BitmapFont_Free(BitmapFont* font) {
   if (font->loaded != 1) return font;
   font->loaded = 0;
   for (int i = 0; i < 256; i++) {
-    FreeMemory(font->glyphRows[i]);
+    Heap_Free(font->glyphRows[i]);
     font->glyphRows[i] = nullptr;
   }
   return font;

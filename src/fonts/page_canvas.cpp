@@ -4,8 +4,8 @@
 // after, so the bitmap's pixels are plain RGB555 words.
 #include "fonts/page_canvas.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
-#include "shell/fatal.h"
 
 #include <new>
 

@@ -3,13 +3,14 @@
 // that every document starts with.
 #pragma once
 
+#include "base/magazine.h"
 #include "platform/text.h"
 #include "resources/picture.h"
 
 #include <cstdint>
 
-constexpr int32_t kPageCanvasWidth = 640;
-constexpr int32_t kPageCanvasHeight = 480;
+constexpr int32_t kPageCanvasWidth = kScreenWidth;
+constexpr int32_t kPageCanvasHeight = kScreenHeight;
 
 // The canvas: 640 x 480 RGB555 words, rows top to bottom with no gap (1280
 // bytes a row). Its pixels are the bitmap selected into compatible_hdc, so

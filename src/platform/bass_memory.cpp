@@ -9,7 +9,7 @@ namespace {
 
 struct Fake {
   std::recursive_mutex lock;
-  BassFakeSettings settings;
+  BassMemorySettings settings;
   std::vector<std::string> calls;
   uint32_t nextHandle = 1;
   uint32_t lastHandle = 0;
@@ -28,27 +28,27 @@ std::string N(long long v) { return std::to_string(v); }
 
 }  // namespace
 
-void BassFake_Reset() {
+void BassMemory_Reset() {
   std::lock_guard<std::recursive_mutex> g(F().lock);
-  F().settings = BassFakeSettings{};
+  F().settings = BassMemorySettings{};
   F().calls.clear();
   F().nextHandle = 1;
   F().lastHandle = 0;
 }
 
-BassFakeSettings& BassFake_Settings() { return F().settings; }
+BassMemorySettings& BassMemory_Settings() { return F().settings; }
 
-std::vector<std::string> BassFake_Calls() {
+std::vector<std::string> BassMemory_Calls() {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   return F().calls;
 }
 
-void BassFake_ClearCalls() {
+void BassMemory_ClearCalls() {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   F().calls.clear();
 }
 
-uint32_t BassFake_LastHandle() {
+uint32_t BassMemory_LastHandle() {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   return F().lastHandle;
 }
@@ -145,7 +145,7 @@ BassBool BASS_CDInDrive() {
 BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait) {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   Record("BASS_CDPlay(" + N(track) + "," + N(loop) + "," + N(wait) + ")");
-  const BassFakeSettings& s = F().settings;
+  const BassMemorySettings& s = F().settings;
   if (!s.discInDrive) {
     t_error = BASS_ERROR_NOCD;
     return 0;

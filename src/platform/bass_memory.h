@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct BassFakeSettings {
+struct BassMemorySettings {
   uint32_t version = 0x00080000;
   bool initSucceeds = true;
   std::set<std::string> unloadable;  // module names whose load fails
@@ -21,11 +21,11 @@ struct BassFakeSettings {
 };
 
 // Back to the defaults above, with an empty record.
-void BassFake_Reset();
+void BassMemory_Reset();
 // Changes the settings; takes effect for the next call.
-BassFakeSettings& BassFake_Settings();
+BassMemorySettings& BassMemory_Settings();
 // The calls made since the last reset, in order.
-std::vector<std::string> BassFake_Calls();
-void BassFake_ClearCalls();
+std::vector<std::string> BassMemory_Calls();
+void BassMemory_ClearCalls();
 // The handle the next successful load gives (handles count up from 1).
-uint32_t BassFake_LastHandle();
+uint32_t BassMemory_LastHandle();

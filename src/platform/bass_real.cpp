@@ -7,6 +7,7 @@
 #include "platform/bass.h"
 
 #include "platform/cdio_log.h"
+#include "platform/module_file.h"
 #include "platform/sound_mixer.h"
 
 #include <SDL.h>
@@ -239,22 +240,11 @@ HMUSIC BASS_MusicLoad(BassBool mem, const void* file, BassDword offset, BassDwor
     const auto* p = static_cast<const uint8_t*>(file) + offset;
     bytes.assign(p, p + length);
   } else {
-    const char* name = static_cast<const char*>(file);
-    std::error_code ec;
-    // DIVERGES(module-file-regular-limited): the library opened whatever the
-    // name named; only a plain file of at most 64 MiB is read here, since a
-    // folder, a pipe or a device would fail or block, and a huge file
-    // would take the memory.
-    if (!std::filesystem::is_regular_file(name, ec)) return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));
-    auto size = std::filesystem::file_size(name, ec);
-    if (ec) return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));
-    if (size == 0 || size > SoundModule::kMaxBytes) return Fail(BASS_ERROR_FORMAT, HMUSIC(0));
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));
-    bytes.resize(size_t(size));
-    size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    if (got != bytes.size()) return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));
+    switch (ModuleFile_Read(static_cast<const char*>(file), &bytes)) {
+      case MODULE_FILE_OK: break;
+      case MODULE_FILE_SIZE: return Fail(BASS_ERROR_FORMAT, HMUSIC(0));
+      default: return Fail(BASS_ERROR_FILEOPEN, HMUSIC(0));
+    }
   }
   auto module = SoundModule::FromBytes(std::move(bytes), flags);
   if (!module) return Fail(BASS_ERROR_FORMAT, HMUSIC(0));

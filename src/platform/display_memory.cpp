@@ -34,7 +34,7 @@ constexpr uint16_t kRestoredGarbage = 0xDEAD;
 
 struct MemoryDisplay {
   std::mutex lock;
-  DisplayFakeSettings settings;
+  DisplayMemorySettings settings;
   std::vector<std::string> calls;
   std::vector<DisplayFrame> frames;
   int32_t flips = 0;
@@ -103,7 +103,7 @@ bool Display_SetMode(DisplayDevice* device, int32_t width, int32_t height, int32
     return "SetMode(" + std::to_string(width) + "," + std::to_string(height) + "," +
            std::to_string(bitsPerPixel) + ")";
   });
-  const DisplayFakeSettings& s = State().settings;
+  const DisplayMemorySettings& s = State().settings;
   if (!device || !device->exclusive || width != kWidth || height != kHeight) return false;
   if (bitsPerPixel == 15 ? s.refuse15 : bitsPerPixel == 16 ? s.refuse16 : true) return false;
   device->bitsPerPixel = bitsPerPixel;
@@ -156,7 +156,7 @@ bool Display_Lock(DisplaySurface* surface, void** pixels, int32_t* pitch) {
   std::lock_guard<std::mutex> g(State().lock);
   Call([&] { return std::string("Lock(") + Name(surface) + ")"; });
   if (!surface || surface->lost || surface->locked) return false;
-  DisplayFakeSettings& settings = State().settings;
+  DisplayMemorySettings& settings = State().settings;
   if (settings.locksBeforeFailing > 0) {
     settings.locksBeforeFailing--;
   } else if (settings.failLocks > 0) {
@@ -220,7 +220,7 @@ void Display_ReleaseDevice(DisplayDevice* device) {
   State().bitsPerPixel = 0;
 }
 
-void DisplayFake_Reset() {
+void DisplayMemory_Reset() {
   std::lock_guard<std::mutex> g(State().lock);
   // A device left open by the previous user goes with the reset.
   if (DisplayDevice* d = State().device) {
@@ -229,16 +229,16 @@ void DisplayFake_Reset() {
     delete d;
   }
   State().device = nullptr;
-  State().settings = DisplayFakeSettings{};
+  State().settings = DisplayMemorySettings{};
   State().calls.clear();
   State().frames.clear();
   State().flips = 0;
   State().bitsPerPixel = 0;
 }
 
-DisplayFakeSettings& DisplayFake_Settings() { return State().settings; }
+DisplayMemorySettings& DisplayMemory_Settings() { return State().settings; }
 
-void DisplayFake_LoseSurfaces() {
+void DisplayMemory_LoseSurfaces() {
   std::lock_guard<std::mutex> g(State().lock);
   if (DisplayDevice* d = State().device) {
     if (d->primary) d->primary->lost = true;
@@ -246,26 +246,26 @@ void DisplayFake_LoseSurfaces() {
   }
 }
 
-std::vector<std::string> DisplayFake_Calls() {
+std::vector<std::string> DisplayMemory_Calls() {
   std::lock_guard<std::mutex> g(State().lock);
   return State().calls;
 }
 
-const std::vector<DisplayFrame>& DisplayFake_Frames() { return State().frames; }
+const std::vector<DisplayFrame>& DisplayMemory_Frames() { return State().frames; }
 
-bool DisplayFake_LastFrame(DisplayFrame* frame) {
+bool DisplayMemory_LastFrame(DisplayFrame* frame) {
   std::lock_guard<std::mutex> g(State().lock);
   if (State().frames.empty()) return false;
   *frame = State().frames.back();
   return true;
 }
 
-int32_t DisplayFake_FlipCount() {
+int32_t DisplayMemory_FlipCount() {
   std::lock_guard<std::mutex> g(State().lock);
   return State().flips;
 }
 
-int32_t DisplayFake_BitsPerPixel() {
+int32_t DisplayMemory_BitsPerPixel() {
   std::lock_guard<std::mutex> g(State().lock);
   return State().bitsPerPixel;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct DisplayFakeSettings {
+struct DisplayMemorySettings {
   bool noDevice = false;           // Display_CreateDevice gives null
   bool refuseExclusive = false;    // Display_SetCooperativeLevel fails
   bool refuse15 = false;           // SetMode at 15 bits fails
@@ -31,19 +31,19 @@ struct DisplayFrame {
 };
 
 // Back to a fresh device (settings above, nothing recorded, nothing open).
-void DisplayFake_Reset();
-DisplayFakeSettings& DisplayFake_Settings();
+void DisplayMemory_Reset();
+DisplayMemorySettings& DisplayMemory_Settings();
 
 // Marks the primary surface and the back buffer as lost (switched away).
-void DisplayFake_LoseSurfaces();
+void DisplayMemory_LoseSurfaces();
 
 // The calls made since the reset, one line each ("SetMode(640,480,15)").
-std::vector<std::string> DisplayFake_Calls();
+std::vector<std::string> DisplayMemory_Calls();
 // The frames shown, oldest first, and how many flips there were.
-const std::vector<DisplayFrame>& DisplayFake_Frames();
-int32_t DisplayFake_FlipCount();
+const std::vector<DisplayFrame>& DisplayMemory_Frames();
+int32_t DisplayMemory_FlipCount();
 // A copy of the newest frame kept, for a thread other than the one that
-// flips (DisplayFake_Frames is for after the run); false when none is.
-bool DisplayFake_LastFrame(DisplayFrame* frame);
+// flips (DisplayMemory_Frames is for after the run); false when none is.
+bool DisplayMemory_LastFrame(DisplayFrame* frame);
 // The mode set, 0 before one was.
-int32_t DisplayFake_BitsPerPixel();
+int32_t DisplayMemory_BitsPerPixel();

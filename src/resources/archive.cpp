@@ -8,12 +8,12 @@
 // lookups, their order and their failures come out the same.
 #include "resources/archive.h"
 
+#include "base/fatal.h"
 #include "platform/system.h"
 #include "resources/archive_names.h"
 #include "resources/archive_pack.h"
 #include "resources/archive_scan.h"
 #include "resources/names.h"
-#include "shell/fatal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -316,8 +316,8 @@ int32_t ResLength(MemFile* file) {
 
 int32_t ResClose(MemFile* file) {
   if (!file) return -1;
-  FreeMemory(file->data);
-  FreeMemory(file);
+  Heap_Free(file->data);
+  Heap_Free(file);
   return 0;
 }
 

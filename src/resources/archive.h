@@ -7,13 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include "base/magazine.h"
 
 constexpr uint32_t kResMagic = 0x666;
 constexpr int kResHeaderSize = 268;
 constexpr int kResNameOffset = 4;  // the name field follows the magic
 constexpr int kResNameSize = 260;
 constexpr int kResSizeOffset = kResNameOffset + kResNameSize;  // the size field, 264
-constexpr const char* kResArchiveName = "tavrik.rs";
 static_assert(kResSizeOffset + 4 == kResHeaderSize);
 
 // One archive entry held wholly in memory with a read position.
@@ -38,7 +38,7 @@ int32_t ResLength(MemFile* file);                                // size, -1 wit
 int32_t ResClose(MemFile* file);                                 // 0, -1 without a file
 
 // Reads a whole entry into a new AllocOrDie block followed by 8 zero bytes;
-// *length gets the entry's size. The caller frees it with FreeMemory.
+// *length gets the entry's size. The caller frees it with Heap_Free.
 uint8_t* LoadBinary(const char* name, int32_t* length);
 
 // --- Author mode: a folder tree in place of the archive ---------------------

@@ -9,8 +9,8 @@
 // the pixel stack, ends with the decoder's one message.
 #include "resources/gif.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 
@@ -32,9 +32,9 @@ struct GifLoad {
 };
 
 void GifLoad_FreeTables(GifLoad* g) {
-  FreeMemory(g->suffix);
-  FreeMemory(g->prefix);
-  FreeMemory(g->stack);
+  Heap_Free(g->suffix);
+  Heap_Free(g->prefix);
+  Heap_Free(g->stack);
   g->suffix = nullptr;
   g->prefix = nullptr;
   g->stack = nullptr;
@@ -42,8 +42,8 @@ void GifLoad_FreeTables(GifLoad* g) {
 
 [[noreturn]] void GifLoad_Fail(GifLoad* g) {
   GifLoad_FreeTables(g);
-  FreeMemory(g->pixels);
-  FreeMemory(g->file);
+  Heap_Free(g->pixels);
+  Heap_Free(g->file);
   FatalError(kGifError);
 }
 
@@ -108,7 +108,7 @@ bool GifLoad_Decode(GifLoad* g, int32_t minCodeSize, int32_t dataPos, int32_t to
   // anything else) after that is not read, and indices a last string would
   // give beyond the image are dropped.
   while (out < outEnd) {
-    int32_t k = GifReadCode(&reader);
+    int32_t k = Gif_ReadCode(&reader);
     if (k < 0) return false;
     // ORIGINAL: an early end code leaves the rest of the image at index 0.
     if (k == endCode) return true;
@@ -178,7 +178,7 @@ void GifBitReader_Init(GifBitReader* reader, const uint8_t* data, int32_t size, 
   reader->codeWidth = codeWidth;
 }
 
-int32_t GifReadCode(GifBitReader* r) {
+int32_t Gif_ReadCode(GifBitReader* r) {
   if (r->bitsLeft == 0) {
     if (r->blockLeft == 0 && !GifBitReader_NextBlock(r)) return -1;
     r->current = *r->block++;
@@ -270,7 +270,7 @@ void LoadGIF(const char* name, GifImage* image, uint8_t* palette) {
   if (!GifLoad_Decode(&g, layout.minCodeSize, layout.dataPos, total)) GifLoad_Fail(&g);
 
   GifLoad_FreeTables(&g);
-  FreeMemory(g.file);
+  Heap_Free(g.file);
   image->width = layout.width;
   image->height = layout.height;
   image->pixels = g.pixels;

@@ -62,4 +62,4 @@ void GifBitReader_Init(GifBitReader* reader, const uint8_t* data, int32_t size, 
 // The next code of codeWidth bits, or -1 once the data has run out (the
 // terminating sub-block or the end of the file image came first). Never
 // reads outside data[0, size).
-int32_t GifReadCode(GifBitReader* reader);
+int32_t Gif_ReadCode(GifBitReader* reader);

@@ -2,8 +2,8 @@
 // order they were loaded, ending in one empty record.
 #include "resources/picture_cache.h"
 
+#include "base/fatal.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 
@@ -47,17 +47,17 @@ void FreePictureCache() {
   CachedPicture* c = &g_pictureCache;
   while (c->next) {
     CachedPicture* next = c->next;
-    FreeMemory(c->pixels);
-    FreeMemory(c->name);
-    if (c != &g_pictureCache) FreeMemory(c);
+    Heap_Free(c->pixels);
+    Heap_Free(c->name);
+    if (c != &g_pictureCache) Heap_Free(c);
     c = next;
   }
   // The empty last record goes too, unless it is the cache's own.
-  if (c != &g_pictureCache) FreeMemory(c);
+  if (c != &g_pictureCache) Heap_Free(c);
   g_pictureCache = CachedPicture{};
 }
 
-int32_t CacheForget(bool (*forget)(const char* name, void* context), void* context) {
+int32_t PictureCache_Forget(bool (*forget)(const char* name, void* context), void* context) {
   int32_t n = 0;
   // A forgotten record takes its successor's contents and the successor's
   // block goes: the same for the cache's own first record, which is
@@ -70,10 +70,10 @@ int32_t CacheForget(bool (*forget)(const char* name, void* context), void* conte
     }
     n++;
     CachedPicture* next = c->next;
-    FreeMemory(c->pixels);
-    FreeMemory(c->name);
+    Heap_Free(c->pixels);
+    Heap_Free(c->name);
     *c = *next;  // the successor moves up into this record's place
-    FreeMemory(next);
+    Heap_Free(next);
   }
   return n;
 }

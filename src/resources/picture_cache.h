@@ -30,4 +30,4 @@ void FreePictureCache();
 // gives their number; the others keep their order. The next CacheFind of
 // such a name misses, so the picture is loaded again: author mode's way to
 // replace the pictures whose files changed.
-int32_t CacheForget(bool (*forget)(const char* name, void* context), void* context);
+int32_t PictureCache_Forget(bool (*forget)(const char* name, void* context), void* context);

@@ -2,9 +2,9 @@
 // LoadGIFPicture, which turns the GIF decoder's indices into RGB555.
 #include "resources/picture_load.h"
 
+#include "base/fatal.h"
 #include "resources/gif.h"
 #include "resources/names.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 
@@ -36,7 +36,7 @@ void LoadGIFPicture(const char* name, Picture* picture) {
   // A GIF's size is at most 65535 x 65535; its RGB555 words must fit one block.
   int64_t count = int64_t(image.width) * image.height;
   if (count * 2 > INT32_MAX - 8) {
-    FreeMemory(image.pixels);
+    Heap_Free(image.pixels);
     FatalError("ERROR LOADING GIF !");
   }
   uint16_t colours[256];
@@ -44,7 +44,7 @@ void LoadGIFPicture(const char* name, Picture* picture) {
     colours[i] = Picture_PackKeyed(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
   auto* out = static_cast<uint16_t*>(AllocOrDie(static_cast<int32_t>(count * 2)));
   for (int64_t i = 0; i < count; i++) out[i] = colours[image.pixels[i]];
-  FreeMemory(image.pixels);
+  Heap_Free(image.pixels);
 
   picture->width = image.width;
   picture->height = image.height;

@@ -7,8 +7,8 @@
 // structures and frees the buffers before the fatal end.
 #include "resources/picture_load.h"
 
+#include "base/fatal.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 
 #include <png.h>
 
@@ -40,9 +40,9 @@ void PngLoad_Read(png_structp png, png_bytep out, size_t n) {
 
 void PngLoad_Release(PngLoad* s) {
   if (s->png) png_destroy_read_struct(&s->png, &s->info, &s->endInfo);
-  FreeMemory(s->rows);
-  FreeMemory(s->decoded);
-  FreeMemory(s->pixels);
+  Heap_Free(s->rows);
+  Heap_Free(s->decoded);
+  Heap_Free(s->pixels);
   ResClose(s->file);
   s->png = nullptr;
   s->rows = nullptr;
@@ -146,9 +146,9 @@ bool PngLoad_Decode(PngLoad* s) {
     for (int32_t y = 0; y < s->height; y++)
       PngLoad_ConvertRow(s->rows[y], s->pixels + size_t(y) * width, s->width);
   }
-  FreeMemory(s->rows);
+  Heap_Free(s->rows);
   s->rows = nullptr;
-  FreeMemory(s->decoded);
+  Heap_Free(s->decoded);
   s->decoded = nullptr;
   png_read_end(s->png, s->endInfo);
   return true;

@@ -4,7 +4,8 @@
 // changed.
 #include "shell/author.h"
 
-#include "document/document_compose.h"
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_lines.h"
 #include "document/document_rows.h"
 #include "document/link_target.h"
@@ -13,8 +14,7 @@
 #include "resources/archive_names.h"
 #include "resources/picture_cache.h"
 #include "shell/author_page.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/compose.h"
 
 #include <cstdio>
 #include <cstring>
@@ -45,17 +45,6 @@ char g_errorReferrer[kDocumentNameSize];
 // The file the failed page was reading when it failed, or empty: a change
 // to it, or to the page's own file, reads the page again.
 char g_errorFile[kDocumentNameSize];
-
-Document* NewDocument() {
-  auto* doc = new (std::nothrow) Document{};
-  if (!doc) FatalError("Alloc error !");
-  return doc;
-}
-
-void DeleteDocument(Document* doc) {
-  Document_Destroy(doc);
-  delete doc;
-}
 
 // Copies a name into a document name's buffer, cut at its 255 bytes.
 void CopyName(char* out, const char* name) {
@@ -103,7 +92,7 @@ int32_t LinkLine(const char* referrer, const char* name) {
   if (!Fatal_RunRecoverable(RunLoad, &step, message, sizeof message)) return 0;
   int32_t at = Document_FindLinkTo(step.bytes, step.length, name);
   int32_t line = at < 0 ? 0 : Document_LineAt(step.bytes, step.length, at);
-  FreeMemory(step.bytes);
+  Heap_Free(step.bytes);
   return line;
 }
 
@@ -153,7 +142,7 @@ Document* ShowError(const AuthorFailure& f, int32_t topRow, const char* referrer
   std::string markup = AuthorPage_Markup(f);
   // Held until it is whole: an exhausted heap here is the reader's end
   // (outside any recovery step), which the memory backend unwinds.
-  std::unique_ptr<Document> held(NewDocument());
+  std::unique_ptr<Document> held(Document_New());
   Document_ParseText(held.get(), f.page.c_str(), reinterpret_cast<const uint8_t*>(markup.data()),
                      int32_t(markup.size()));
   Document* page = held.release();
@@ -232,7 +221,7 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
 
   // Held while it is parsed: a process end that the memory backend unwinds
   // through here gives it back.
-  std::unique_ptr<Document> held(NewDocument());
+  std::unique_ptr<Document> held(Document_New());
   Document* doc = held.get();
   ParseStep step{doc, wanted};
   char message[kMessageSize];
@@ -262,7 +251,7 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
     int32_t at = Document_FindIconTag(doc->text, doc->textLength, pending);
     if (at >= 0) f.line = Document_LineAt(doc->text, doc->textLength, at);
   }
-  DeleteDocument(held.release());
+  Document_Delete(held.release());
   return ShowError(f, topRow, from);
 }
 
@@ -289,7 +278,7 @@ Document* Author_ComposePage(Document* doc, Picture panel, int32_t textTop, int3
   char referrer[kDocumentNameSize];
   CopyName(referrer, wasError ? g_errorReferrer : "");
   g_errorPage = nullptr;
-  DeleteDocument(doc);
+  Document_Delete(doc);
   return ShowError(f, topRow, referrer);
 }
 
@@ -297,7 +286,7 @@ Document* Author_ReloadChanged(Document* doc) {
   if (!g_watch) return doc;
   Changes changes;
   if (Sys_WatchChanges(g_watch, CollectChange, &changes) == 0) return doc;
-  CacheForget(PictureChanged, &changes);
+  PictureCache_Forget(PictureChanged, &changes);
   if (!NeedsReading(doc, changes)) return doc;
 
   char name[kDocumentNameSize], referrer[kDocumentNameSize];
@@ -306,7 +295,7 @@ Document* Author_ReloadChanged(Document* doc) {
   CopyName(referrer, wasError ? g_errorReferrer : "");
   int32_t topRow = wasError ? g_errorTopRow : doc->topRow;
   g_errorPage = nullptr;
-  DeleteDocument(doc);
+  Document_Delete(doc);
   return Author_Open(name, topRow, referrer[0] ? referrer : nullptr);
 }
 

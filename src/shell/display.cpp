@@ -2,8 +2,8 @@
 // its traces and fatal messages, presenting a whole frame, and closing.
 #include "shell/display.h"
 
+#include "base/fatal.h"
 #include "shell/convert565.h"
-#include "shell/fatal.h"
 
 #include <cstring>
 
@@ -14,8 +14,6 @@ int32_t g_convert565 = 0;
 std::recursive_mutex g_displayLock;
 
 namespace {
-constexpr int32_t kScreenWidth = 640;
-constexpr int32_t kScreenHeight = 480;
 constexpr uint32_t kRedMask565 = 0xF800;
 }  // namespace
 
@@ -57,14 +55,14 @@ void OpenDisplay(void* window) {
   if (!read) FatalError("GetDisplayMode FAILED");
 }
 
-void RestoreLostSurfaces() {
+void Screen_RestoreLostSurfaces() {
   if (Display_IsLost(g_pDDSPrimary)) Display_Restore(g_pDDSPrimary);
   if (Display_IsLost(g_pDDSBack)) Display_Restore(g_pDDSBack);
 }
 
 void PresentFrame(const void* pixels, int32_t length) {
   std::lock_guard<std::recursive_mutex> hold(g_displayLock);
-  RestoreLostSurfaces();
+  Screen_RestoreLostSurfaces();
   void* surface = nullptr;
   int32_t pitch = 0;
   if (Display_Lock(g_pDDSBack, &surface, &pitch)) {

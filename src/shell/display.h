@@ -4,6 +4,7 @@
 // composition uses the same objects itself, under the same lock.
 #pragma once
 
+#include "base/magazine.h"
 #include "platform/display.h"
 
 #include <cstdint>
@@ -26,7 +27,6 @@ extern std::recursive_mutex g_displayLock;
 // The row distance of a back buffer that a whole frame can be copied into.
 constexpr int32_t kDisplayPitch = 1280;
 // One whole frame: 640 x 480 pixels of 16 bits.
-constexpr int32_t kFrameBytes = 614400;
 
 // Takes the screen for window, sets 640 x 480 at 15 bits (16 when 15 is
 // refused), makes the flipping pair and decides g_convert565 from the red
@@ -43,4 +43,4 @@ void CloseDirectDraw();
 
 // Restores the primary surface and then the back buffer when the display
 // was taken away. Called with g_displayLock held.
-void RestoreLostSurfaces();
+void Screen_RestoreLostSurfaces();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include "base/magazine.h"
 
 #include "platform/system.h"
 #include "resources/archive.h"
@@ -55,18 +56,13 @@ int Usage(const char* problem) {
   return 2;
 }
 
-// The files the viewer loads before its first page, outside any page: in
-// author mode they end the reader as they always do when they fail, so the
-// tree is checked for them first.
-const char* const kStartFiles[] = {
-    "DATA/coverek.png", "DATA/panel.png", "DATA/flow.png",    "DATA/font1.fnt", "DATA/pmap.gif",
-    "DATA/but_1.dat",   "DATA/but_2.dat", "DATA/but_3.dat",   "DATA/but_4.dat", "DATA/but_5.dat",
-    "DATA/but_6.dat",   "DATA/but_7.dat", "DATA/!tavrik2.png"};
-
 // Author mode's tree in the working folder: the reader reads it in place of
 // the archive. 0 when it can, else the exit code after a message.
 int UseTree(const std::string& dir) {
   Res_UseFolder(".");
+  // The files the viewer loads before its first page, outside any page: in
+  // author mode they end the reader as they always do when they fail, so
+  // the tree is checked for them first.
   for (const char* name : kStartFiles) {
     if (Res_Exists(name)) continue;
     std::fprintf(stderr, "tavrik: %s is no magazine tree: it has no %s.\n", dir.c_str(), name);
@@ -79,9 +75,9 @@ int UseTree(const std::string& dir) {
                    "DIR/DATA/panel.png and so on.\n");
     return 2;
   }
-  if (!Res_Exists("ARTS/menu.TK2"))
-    std::fprintf(stderr, "tavrik: %s has no ARTS/menu.TK2 yet: its page shows the error.\n",
-                 dir.c_str());
+  if (!Res_Exists(kMenuDocument))
+    std::fprintf(stderr, "tavrik: %s has no %s yet: its page shows the error.\n", dir.c_str(),
+                 kMenuDocument);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // every start and kept byte for byte in "tavrik.cfg" when the reader asks.
 #pragma once
 
+#include "base/magazine.h"
 #include "platform/dialog.h"
 
 #include <cstdint>
@@ -22,7 +23,6 @@ extern SetupRecord g_setup;
 
 // The configuration file, in the working folder: the six fields in the
 // order above, 4 bytes each, little-endian, nothing else.
-constexpr const char* kSetupFileName = "tavrik.cfg";
 // Written first and renamed over the configuration file.
 constexpr const char* kSetupTempName = "tavrik.cfg.tmp";
 

@@ -3,21 +3,22 @@
 // (or the width) by as many steps as it overran, so the whole sequence keeps
 // close to its length on a slow machine.
 #include "shell/transitions.h"
+#include "base/magazine.h"
 
 #include <cstring>
 
+#include "base/fatal.h"
 #include "platform/bass.h"
 #include "platform/system.h"
 #include "resources/picture_load.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
 
 Picture FrameBuffer = {0, 0, nullptr};
 
 namespace {
 
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
+constexpr int32_t kWidth = kScreenWidth;
+constexpr int32_t kHeight = kScreenHeight;
 constexpr uint32_t kDissolveStepMs = 40;
 constexpr uint32_t kWipeStepMs = 18;
 
@@ -34,7 +35,7 @@ Picture LoadScreenPicture(const char* name) {
   for (int32_t y = 0; y < h; y++)
     std::memcpy(pixels + y * kWidth, picture.pixels + size_t(y) * size_t(picture.width),
                 size_t(w) * 2);
-  FreeMemory(picture.pixels);
+  Heap_Free(picture.pixels);
   return {kWidth, kHeight, pixels};
 }
 
@@ -47,7 +48,7 @@ void WaitUntil(uint32_t start, uint32_t ms) {
 }  // namespace
 
 void ShowCover() {
-  Picture cover = LoadScreenPicture("DATA/coverek.png");
+  Picture cover = LoadScreenPicture(kCoverPicture);
   Sys_Sleep(2000);
   uint16_t* screen = FrameBuffer.pixels;
   std::memset(screen, 0, kFrameBytes);
@@ -72,12 +73,12 @@ void ShowCover() {
   }
 
   PresentFrame(cover.pixels, kFrameBytes);
-  FreeMemory(cover.pixels);
+  Heap_Free(cover.pixels);
   Sys_Sleep(5000);
 }
 
 void ShowClosing() {
-  Picture closing = LoadScreenPicture("DATA/!tavrik2.png");
+  Picture closing = LoadScreenPicture(kClosingPicture);
   uint16_t* screen = FrameBuffer.pixels;
   std::memset(screen, 0, kFrameBytes);
   PresentFrame(screen, kFrameBytes);
@@ -106,7 +107,7 @@ void ShowClosing() {
   }
 
   PresentFrame(closing.pixels, kFrameBytes);
-  FreeMemory(closing.pixels);
+  Heap_Free(closing.pixels);
 
   // ORIGINAL: the fade ends at volume 1, not 0, and runs whether or not the
   // music player was ever started.

@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "base/fatal.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -17,8 +17,8 @@
 #include "resources/picture_cache.h"
 #include "resources/picture_load.h"
 #include "shell/author.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
 #include "shell/setup.h"
 #include "shell/transitions.h"
 
@@ -32,8 +32,6 @@ SharedWord g_cursorRequest;
 namespace {
 
 constexpr int32_t kFrameBlockSize = 620800;
-constexpr const char* kMenuDocument = "ARTS/menu.TK2";
-constexpr const char* kSetupDocument = "ARTS/cfgmnu.txt";
 
 // The FrameBuffer's block; its pixels start 1 to 8 bytes into it, 8-byte
 // aligned. The block's start is what goes back to the heap.
@@ -41,17 +39,6 @@ uint8_t* g_frameBlock = nullptr;
 
 // Set by panel code 7: the back step runs in the next frame.
 bool g_backPending = false;
-
-Document* NewDocument() {
-  auto* doc = new (std::nothrow) Document;
-  if (!doc) FatalError("Alloc error !");
-  return doc;
-}
-
-void DeleteDocument(Document* doc) {
-  Document_Destroy(doc);
-  delete doc;
-}
 
 // The document name, parsed and shown from topRow (as given, unchecked);
 // in author mode a page that fails becomes its error page. referrer: the
@@ -61,7 +48,7 @@ Document* OpenDocument(const char* name, int32_t topRow, const char* referrer) {
   // The object goes back to the heap when a fatal error in the parse is
   // unwound, as the memory backend's process end is; a real end takes it
   // with everything else.
-  std::unique_ptr<Document> doc(NewDocument());
+  std::unique_ptr<Document> doc(Document_New());
   Document_Parse(doc.get(), name);
   Document_SetTopRow(doc.get(), topRow);
   return doc.release();
@@ -87,7 +74,7 @@ void PushAndOpen(const char* name) {
   char wanted[kDocumentNameSize];
   std::strncpy(wanted, name, sizeof wanted - 1);
   wanted[sizeof wanted - 1] = 0;
-  DeleteDocument(g_document);
+  Document_Delete(g_document);
   g_document = nullptr;
   g_document = OpenDocument(wanted, 0, entry.name);
   KeepPageForFade();
@@ -95,7 +82,7 @@ void PushAndOpen(const char* name) {
 
 void StepBack() {
   if (g_historyTop == -1) return;
-  DeleteDocument(g_document);
+  Document_Delete(g_document);
   g_document = nullptr;
   const HistoryEntry& entry = g_history[g_historyTop];
   g_document = OpenDocument(entry.name, entry.topRow, nullptr);  // the row as stored, unchecked
@@ -130,15 +117,16 @@ void RunFrame() {
 
   if (Window_GetAsyncKeyState(Window_KeyOfCharacter('s')) != 0) Document_ExportText(g_document);
 
-  if (InputState.buttons == MK_LBUTTON && InputState.mouseY > 460)
+  if (InputState.buttons == MK_LBUTTON && InputState.mouseY > kEdgeScrollBottom)
     Document_LineDown(g_document, kTextHeight);
-  if (InputState.buttons == MK_LBUTTON && InputState.mouseY < 20) Document_LineUp(g_document);
+  if (InputState.buttons == MK_LBUTTON && InputState.mouseY < kEdgeScrollTop)
+    Document_LineUp(g_document);
 
   switch (InputState.key) {
-    case 40: Document_LineDown(g_document, kTextHeight); break;
-    case 38: Document_LineUp(g_document); break;
-    case 39: Document_PageDown(g_document, kTextHeight); break;
-    case 37: Document_PageUp(g_document, kTextHeight); break;
+    case VK_DOWN: Document_LineDown(g_document, kTextHeight); break;
+    case VK_UP: Document_LineUp(g_document); break;
+    case VK_RIGHT: Document_PageDown(g_document, kTextHeight); break;
+    case VK_LEFT: Document_PageUp(g_document, kTextHeight); break;
     default: break;
   }
 
@@ -147,7 +135,7 @@ void RunFrame() {
     PushAndOpen(g_pendingDocument);
   }
 
-  if (InputState.key == 27 || InputState.buttons == MK_RBUTTON || g_backPending) {
+  if (InputState.key == uint32_t(VK_ESCAPE) || InputState.buttons == MK_RBUTTON || g_backPending) {
     g_backPending = false;
     InputState.buttons = 0;
     StepBack();
@@ -160,43 +148,41 @@ void RunFrame() {
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
 }
 
-void LoadViewerResources() {
-  LoadPNG("DATA/panel.png", &g_panel);
-  LoadPNG("DATA/flow.png", &g_flow);
+}  // namespace
+
+void Viewer_LoadResources() {
+  LoadPNG(kPanelPicture, &g_panel);
+  LoadPNG(kFlowPicture, &g_flow);
   g_bitmapFont = new (std::nothrow) BitmapFont;
-  if (g_bitmapFont) BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
-  LoadGIF("DATA/pmap.gif", &g_hitMap, nullptr);
+  if (g_bitmapFont)
+    BitmapFont_Init(g_bitmapFont, kBitmapFontFile, kBitmapFontWidth, kBitmapFontHeight);
+  LoadGIF(kHitMapFile, &g_hitMap, nullptr);
   Panel_LoadButtonImages();
   CreatePageCanvas();
 }
 
-void ReleaseViewerResources() {
+void Viewer_ReleaseResources() {
   if (g_bitmapFont) {
     BitmapFont_Free(g_bitmapFont);
     delete g_bitmapFont;
     g_bitmapFont = nullptr;
   }
-  if (g_document) {
-    DeleteDocument(g_document);
-    g_document = nullptr;
-  }
-  FreeMemory(g_frameBlock);
+  Document_Delete(g_document);
+  g_document = nullptr;
+  Heap_Free(g_frameBlock);
   g_frameBlock = nullptr;
   FrameBuffer = {0, 0, nullptr};
   Panel_FreePictures();
   ReleasePageCanvas();
-  if (g_setup.crossFade == 1) {
-    FreeMemory(g_previousPage);
-    g_previousPage = nullptr;
-  }
+  // Taken only with the cross-fade on.
+  Heap_Free(g_previousPage);
+  g_previousPage = nullptr;
   Panel_FreeButtonImages();
   FreePictureCache();
 }
 
-}  // namespace
-
 void ViewerMain() {
-  g_screen = {640, 480};
+  g_screen = {kScreenWidth, kScreenHeight};
   g_frameBlock = static_cast<uint8_t*>(AllocOrDie(kFrameBlockSize));
   auto aligned = (reinterpret_cast<uintptr_t>(g_frameBlock) + 8) & ~uintptr_t(7);
   FrameBuffer = {g_screen.width, g_screen.height, reinterpret_cast<uint16_t*>(aligned)};
@@ -208,7 +194,7 @@ void ViewerMain() {
   ShowCover();
   g_cursorRequest = CURSOR_SHOW;
 
-  LoadViewerResources();
+  Viewer_LoadResources();
   g_document = OpenDocument(kMenuDocument, 0, nullptr);
   g_historyTop = -1;
   g_backPending = false;
@@ -218,7 +204,7 @@ void ViewerMain() {
   g_cursorRequest = CURSOR_HIDE;
   ShowClosing();
   g_cursorRequest = CURSOR_SHOW;
-  ReleaseViewerResources();
+  Viewer_ReleaseResources();
   if (g_authorMode) Author_Stop();
   std::fflush(stdout);
 }

@@ -6,16 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include "base/magazine.h"
 
+#include "base/input.h"
 #include "document/document.h"
-#include "shell/input.h"
 
 // One document left for another: its name and the row it was shown from.
 struct HistoryEntry {
   char name[kDocumentNameSize];
   int32_t topRow;
 };
-constexpr int32_t kHistorySize = 32;
 
 // The screen record: every full-screen buffer has these dimensions, and the
 // width is the stride the hit map is read with.
@@ -41,9 +41,15 @@ extern SharedWord g_quitRequested;
 enum CursorRequest : uint32_t { CURSOR_NONE = 0, CURSOR_HIDE = 1, CURSOR_SHOW = 2 };
 extern SharedWord g_cursorRequest;
 
-// The text area: screen row 60, 292 rows high.
-constexpr int32_t kTextTop = 60;
-constexpr int32_t kTextHeight = 292;
-
 // Runs the viewer from the cover to the release of everything it loaded.
 void ViewerMain();
+
+// The viewer's loading, in its order: the panel and its strip, the bitmap
+// font, the hit map, the button images, and the page canvas. Failures are
+// fatal inside. The headless renderer loads a page's world with it too.
+void Viewer_LoadResources();
+// Releases, in the viewer's order, the bitmap font, g_document, the frame
+// buffer's block, the panel pictures, the page canvas, the previous page
+// of the cross-fade, the button images and the picture cache; whatever
+// was never loaded is skipped, so a half-made start is released too.
+void Viewer_ReleaseResources();

@@ -8,15 +8,16 @@
 #include <atomic>
 #include <mutex>
 
+#include "base/fatal.h"
+#include "base/input.h"
+#include "base/window.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "shell/author.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/reader_state.h"
 #include "shell/setup.h"
 #include "shell/viewer.h"
-#include "shell/window.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
 
@@ -145,17 +146,11 @@ int32_t WinMain(const ReaderOptions& options) {
   DebugTrace("EXEC start");
   // The state of a process that has just started (a test may run the reader
   // more than once in one process).
+  Reader_ResetState();
   g_threadStart = THREAD_NOT_REQUESTED;
   g_viewerThread = nullptr;
   g_viewerDone = false;
   g_firstPaintDone = false;
-  g_hDC = nullptr;
-  g_quitRequested = 0;
-  g_cursorRequest = CURSOR_NONE;
-  InputState.mouseX = 0;
-  InputState.mouseY = 0;
-  InputState.buttons = 0;
-  InputState.key = 0;
   g_authorMode = options.author;
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;

@@ -1,11 +1,11 @@
 // The module music player over the sound library.
 #include "sound/music.h"
 
+#include "base/fatal.h"
+#include "base/window.h"
 #include "platform/bass.h"
 #include "platform/system.h"
 #include "resources/names.h"
-#include "shell/fatal.h"
-#include "shell/window.h"
 #include "sound/cdaudio.h"
 #include "sound/sound_lock.h"
 

@@ -300,7 +300,7 @@ TEST_F(AuthorTest, APageThatFailsShowsItsErrorUntilAChangeMendsIt) {
     std::vector<ResPackEntry> files = f.files;
     files.push_back({"ARTS/menu.TK2", Text("<#SELC ART:ARTS/bad.TK2#>open it<#ENDS#>\r\n")});
     UseTree(files);
-    BassFake_Settings().unloadable = {"gone.xm"};
+    BassMemory_Settings().unloadable = {"gone.xm"};
 
     OpenTheReader();
     WaitForFrame(kFirstPage);

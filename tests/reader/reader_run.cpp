@@ -1,4 +1,5 @@
 #include "reader/reader_run.h"
+#include "shell/reader_state.h"
 
 #include <png.h>
 
@@ -7,8 +8,9 @@
 #include <iterator>
 #include <memory>
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_links.h"
 #include "platform/dialog_memory.h"
 #include "platform/display_memory.h"
@@ -17,8 +19,7 @@
 #include "platform/window_service.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/compose.h"
 #include "shell/setup.h"
 #include "shell/winmain.h"
 #include "support/link_point.h"
@@ -44,20 +45,14 @@ void ReaderRunTest::SetUp() { ResetSession(); }
 
 void ReaderRunTest::ResetSession() {
   SoundState_Reset();
-  DisplayFake_Reset();
+  DisplayMemory_Reset();
   // The loop composes as fast as it can here: keep a few frames only.
-  DisplayFake_Settings().keepFrames = 4;
-  DisplayFake_Settings().recordCalls = true;
+  DisplayMemory_Settings().keepFrames = 4;
+  DisplayMemory_Settings().recordCalls = true;
   WindowMemory_Reset();
   WindowMemory_SetStallTimeout(120000);  // a sanitized build is slow
   DialogMemory_Reset();
-  g_setup = {};
-  g_runViewer = 0;
-  g_saveSetup = 0;
-  g_exportCounter = 0;
-  g_openPending = 0;
-  g_pageChanged = 0;
-  g_previousPage = nullptr;
+  Reader_ResetState();
   liveBlocks_ = SysMemory_LiveBlocks();
 }
 
@@ -119,18 +114,18 @@ void ReaderRunTest::UseTree(const std::vector<ResPackEntry>& documents) {
 
 void ReaderRunTest::WaitFrames(int32_t count) {
   auto target = std::make_shared<int32_t>(-1);
-  WindowMemory_PushAction([target, count] { *target = DisplayFake_FlipCount() + count; });
-  WindowMemory_PushWaitUntil([target] { return DisplayFake_FlipCount() >= *target; });
+  WindowMemory_PushAction([target, count] { *target = DisplayMemory_FlipCount() + count; });
+  WindowMemory_PushWaitUntil([target] { return DisplayMemory_FlipCount() >= *target; });
 }
 
 void ReaderRunTest::WaitForFrame(int32_t total) {
-  WindowMemory_PushWaitUntil([total] { return DisplayFake_FlipCount() >= total; });
+  WindowMemory_PushWaitUntil([total] { return DisplayMemory_FlipCount() >= total; });
 }
 
 void ReaderRunTest::Snapshot(const std::string& name) {
   WindowMemory_PushAction([this, name] {
     DisplayFrame frame;
-    if (DisplayFake_LastFrame(&frame)) snapshots_[name] = frame.pixels;
+    if (DisplayMemory_LastFrame(&frame)) snapshots_[name] = frame.pixels;
   });
 }
 
@@ -165,7 +160,7 @@ bool ReaderRun_PointOnCode(int32_t code, int32_t* x, int32_t* y) {
       *y = i / map.width;
       found = true;
     }
-  FreeMemory(map.pixels);
+  Heap_Free(map.pixels);
   return found;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "platform/bass_memory.h"
 #include "platform/dialog_memory.h"
@@ -18,7 +19,6 @@
 #include "platform/window_service.h"
 #include "reader/reader_run.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
 #include "shell/menu.h"
 
 namespace {
@@ -47,7 +47,7 @@ std::vector<uint8_t> Exported(const char* name) {
     text[length + 1] = '\n';
     out.resize(size_t(length) + 2);
     out.resize(size_t(Document_StripTags(text, length + 2, out.data())));
-    FreeMemory(text);
+    Heap_Free(text);
   });
   return out;
 }
@@ -99,7 +99,7 @@ TEST_F(ReaderTest, AReadingSessionFromTheDialogToX) {
   EXPECT_EQ(*exported, menuText) << "the menu's text without its tags";
   EXPECT_FALSE(SysMemory_GetFile("art-1.txt").has_value()) << "one press, one file";
 
-  std::vector<std::string> calls = BassFake_Calls();
+  std::vector<std::string> calls = BassMemory_Calls();
   EXPECT_EQ(calls.front(), "BASS_GetVersion()");
   EXPECT_EQ(Count(calls, "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)"), 1) << "the first tune";
   EXPECT_EQ(Count(calls, "BASS_SetVolume(1)"), 1) << "the closing's fade";
@@ -118,8 +118,8 @@ TEST_F(ReaderTest, CancelEndsWithOneWithoutTouchingTheDisplay) {
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.output, ReaderRun_Traces({"EXEC start"}));
-  EXPECT_TRUE(DisplayFake_Calls().empty());
-  EXPECT_TRUE(BassFake_Calls().empty()) << "no music starts";
+  EXPECT_TRUE(DisplayMemory_Calls().empty());
+  EXPECT_TRUE(BassMemory_Calls().empty()) << "no music starts";
   EXPECT_FALSE(SysMemory_GetFile("tavrik.cfg").has_value()) << "nothing saved";
 }
 
@@ -138,7 +138,7 @@ TEST_F(ReaderTest, SaveSetupThenAChangeThenOkKeepsTheSettingsOfOk) {
   EXPECT_EQ(*cfg, (std::vector<uint8_t>{0, 0, 0, 0, 1,    0, 0, 0, 0,    0, 0, 0,
                                         1, 0, 0, 0, 0x5A, 2, 0, 0, 0x6B, 0, 0, 0}))
       << "cross-fade on and the third tune, as at OK";
-  EXPECT_EQ(Count(BassFake_Calls(), "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)"), 1);
+  EXPECT_EQ(Count(BassMemory_Calls(), "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)"), 1);
 }
 
 TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
@@ -150,10 +150,10 @@ TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
   WindowMemory_PushKey(VK_F9);
   WindowMemory_PushKey(VK_F6);
   WindowMemory_PushKey('X');
-  BassFake_Settings().trackCodes = {0, 0, 0};
+  BassMemory_Settings().trackCodes = {0, 0, 0};
   ReaderOutcome r = Run();
   EXPECT_EQ(r.code, 0);
-  std::vector<std::string> calls = BassFake_Calls();
+  std::vector<std::string> calls = BassMemory_Calls();
   EXPECT_EQ(Count(calls, "BASS_MusicLoad(0,\"nameless.xm\",0,0,6)"), 1) << "F2";
   EXPECT_GE(Count(calls, "BASS_ChannelStop(2)"), 1) << "F9 stops the second module";
   EXPECT_EQ(Count(calls, "BASS_CDPlay(1,0,0)"), 2) << "F6: the scan's probe, then the track";
@@ -197,7 +197,7 @@ TEST_F(ReaderTest, ACloseByTheSystemMidArticleEndsThroughTheClosing) {
   EXPECT_FALSE(r.exited);
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.output, ReaderRun_NormalTraces()) << "the viewer ended before the release";
-  EXPECT_EQ(Count(BassFake_Calls(), "BASS_SetVolume(1)"), 1) << "through the closing sequence";
+  EXPECT_EQ(Count(BassMemory_Calls(), "BASS_SetVolume(1)"), 1) << "through the closing sequence";
   EXPECT_EQ(SysMemory_LiveBlocks(), liveBlocks_);
 }
 

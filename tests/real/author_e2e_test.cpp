@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/fatal.h"
 #include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 
 namespace fs = std::filesystem;
 
@@ -157,7 +157,7 @@ TEST(AuthorEndToEnd, AWrittenPageShowsAtOnceAFailingOneShowsItsErrorAndXEndsAsAl
   EXPECT_NE(trace.find("\n ERROR PNG - damaged file: PICS/tower.png  "), std::string::npos)
       << trace;
   EXPECT_NE(trace.find("\n DEBUG: EXECUTION END. "), std::string::npos) << "a normal end";
-  FreeMemory(panel.pixels);
+  Heap_Free(panel.pixels);
   fs::remove_all(folder);
 }
 

@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/fatal.h"
 #include "document/document.h"
 #include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
-#include "shell/fatal.h"
 #include "support/link_point.h"
 
 namespace fs = std::filesystem;
@@ -96,7 +96,7 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   story[length] = story[length + 1] = '\n';
   std::vector<uint8_t> storyText(size_t(length) + 2);
   storyText.resize(size_t(Document_StripTags(story, length + 2, storyText.data())));
-  FreeMemory(story);
+  Heap_Free(story);
   // Where the contents' link to the story is.
   int32_t storyX = 0, storyY = 0;
   bool storyFound = LinkPoint_Find("ARTS/menu.TK2", "ART:ARTS/keepers.TK2", &storyX, &storyY);
@@ -173,7 +173,7 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   double rms = std::sqrt(sum / double(samples)) / 32768.0;
   EXPECT_GT(20 * std::log10(rms), -45.0) << "the music is not silent";
 
-  FreeMemory(panel.pixels);
+  Heap_Free(panel.pixels);
   fs::remove_all(folder);
 }
 

@@ -1,10 +1,10 @@
 #include "support/compose_world.h"
 
-#include "document/document_compose.h"
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_links.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
 #include "shell/setup.h"
 #include "support/panel_art.h"
 
@@ -22,7 +22,7 @@ T* Copy(const std::vector<T>& v) {
 void FreePanel() {
   Panel_FreePictures();
   Panel_FreeButtonImages();
-  FreeMemory(g_previousPage);
+  Heap_Free(g_previousPage);
   g_previousPage = nullptr;
   g_pageChanged = 0;
 }
@@ -38,7 +38,7 @@ void ComposeWorldTest::SetUp() {
   InputState.key = 0;
   g_openPending = 0;
   std::memset(g_pendingDocument, 0, sizeof g_pendingDocument);
-  ReopenDisplay(DisplayFakeSettings{});
+  ReopenDisplay(DisplayMemorySettings{});
 
   std::vector<uint8_t> map = PanelArt_HitMap();
   g_panel = {640, 480, Copy(PanelArt_Panel())};
@@ -55,16 +55,16 @@ void ComposeWorldTest::SetUp() {
 void ComposeWorldTest::TearDown() {
   FreePanel();
   CloseDirectDraw();
-  DisplayFake_Reset();
+  DisplayMemory_Reset();
   InputState.buttons = 0;
   g_setup = SetupRecord{};
   DocumentWorldTest::TearDown();
 }
 
-void ComposeWorldTest::ReopenDisplay(const DisplayFakeSettings& settings) {
+void ComposeWorldTest::ReopenDisplay(const DisplayMemorySettings& settings) {
   CloseDirectDraw();
-  DisplayFake_Reset();
-  DisplayFake_Settings() = settings;
+  DisplayMemory_Reset();
+  DisplayMemory_Settings() = settings;
   testing::internal::CaptureStdout();  // the opening's trace lines
   OpenDisplay(nullptr);
   testing::internal::GetCapturedStdout();
@@ -75,19 +75,19 @@ const DisplayFrame* ComposeWorldTest::Compose(Document* doc, uint32_t x, uint32_
   InputState.mouseX = x;
   InputState.mouseY = y;
   InputState.buttons = buttons;
-  int32_t flips = DisplayFake_FlipCount();
+  int32_t flips = DisplayMemory_FlipCount();
   Document_ComposePage(doc, g_panel, 60, 292);
-  if (DisplayFake_FlipCount() == flips || DisplayFake_Frames().empty()) return nullptr;
-  return &DisplayFake_Frames().back();
+  if (DisplayMemory_FlipCount() == flips || DisplayMemory_Frames().empty()) return nullptr;
+  return &DisplayMemory_Frames().back();
 }
 
 void ComposeWorldTest::SetHitMap(int32_t width, int32_t height, const std::vector<uint8_t>& map) {
-  FreeMemory(g_hitMap.pixels);
+  Heap_Free(g_hitMap.pixels);
   g_hitMap = {width, height, Copy(map)};
 }
 
 void ComposeWorldTest::StartFade(const std::vector<uint16_t>& page) {
-  FreeMemory(g_previousPage);
+  Heap_Free(g_previousPage);
   g_previousPage = Copy(page);
   g_pageChanged = 1;
 }

@@ -17,7 +17,7 @@ class ComposeWorldTest : public DocumentWorldTest {
 
   // Opens the display again with settings changed first (a refused depth,
   // another red mask or pitch).
-  void ReopenDisplay(const DisplayFakeSettings& settings);
+  void ReopenDisplay(const DisplayMemorySettings& settings);
 
   // Composes one frame of doc at the pointer (x, y) with buttons; the frame
   // flipped last, or nothing when no flip happened.

@@ -8,22 +8,18 @@
 #include <cstring>
 
 #include "document/document.h"
-#include "fonts/bitmap_font.h"
-#include "fonts/page_canvas.h"
-#include "resources/picture_cache.h"
+#include "shell/viewer.h"
 
 // The middle of the first text run of document whose link target is target,
 // on the screen as the reader shows the page from its first row (the text
 // area starts at screen row 60). Parses the page from the current magazine
-// with the canvas and bitmap font the viewer makes, and gives everything back
-// afterwards. False when no run has that target or it is not on the first
-// screen. A missing page or picture is the reader's fatal error.
+// in the world the viewer loads, and gives it all back afterwards. False
+// when no run has that target or it is not on the first screen. A missing
+// page or picture is the reader's fatal error.
 inline bool LinkPoint_Find(const char* document, const char* target, int32_t* x, int32_t* y) {
   constexpr int32_t kTextTop = 60, kTextHeight = 292;
-  CreatePageCanvas();
-  g_bitmapFont = new BitmapFont;
-  BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
-  Document* doc = new Document;
+  Viewer_LoadResources();
+  Document* doc = g_document = Document_New();
   Document_Parse(doc, document);
   bool found = false;
   for (uint32_t i = 0; i < doc->runCount && !found; i++) {
@@ -33,12 +29,6 @@ inline bool LinkPoint_Find(const char* document, const char* target, int32_t* x,
     *y = kTextTop + r.y + r.height / 2;
     found = true;
   }
-  Document_Destroy(doc);
-  delete doc;
-  FreePictureCache();
-  BitmapFont_Free(g_bitmapFont);
-  delete g_bitmapFont;
-  g_bitmapFont = nullptr;
-  ReleasePageCanvas();
+  Viewer_ReleaseResources();  // g_document too
   return found;
 }

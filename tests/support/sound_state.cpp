@@ -1,10 +1,10 @@
 // Fresh sound state for the tests of the music player and CD audio.
 #include "support/sound_state.h"
 
+#include "base/window.h"
 #include "platform/bass_memory.h"
 #include "platform/cdtray_memory.h"
 #include "platform/system_memory.h"
-#include "shell/window.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
 
@@ -21,9 +21,9 @@ void SoundState_Reset() {
   for (int32_t& e : g_cdTrackTable) e = 0;
   g_cdTableValid = 0;
   g_trayOpen = 0;
-  BassFake_Reset();
+  BassMemory_Reset();
   CdTrayMemory_Reset();
   SysMemory_Reset();
 }
 
-std::vector<std::string> SoundCalls() { return BassFake_Calls(); }
+std::vector<std::string> SoundCalls() { return BassMemory_Calls(); }

@@ -3,8 +3,9 @@
 #include "headless/headless.h"
 #include "headless/headless_session.h"
 
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -15,9 +16,10 @@
 #include "resources/gif.h"
 #include "resources/picture_cache.h"
 #include "resources/picture_load.h"
+#include "shell/compose.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/reader_state.h"
+#include "shell/viewer.h"
 
 #include <png.h>
 
@@ -28,9 +30,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int32_t kTextTop = kHeadlessTextTop;
-constexpr int32_t kTextHeight = kHeadlessTextHeight;
 
 // The magazine as "tavrik.rs" of the memory files for the render; the
 // memory files are as the caller had them afterwards.
@@ -52,42 +51,6 @@ class StagedMagazine {
  private:
   std::optional<std::vector<uint8_t>> before_;
 };
-
-// The viewer's loading steps, in its order; *doc is set before the parse,
-// so that a document whose parse ended the reader is still released.
-void LoadAndParse(const HeadlessRequest& request, Document** doc) {
-  Picture panel{}, flow{};
-  LoadPNG("DATA/panel.png", &panel);
-  g_panel = panel;
-  LoadPNG("DATA/flow.png", &flow);
-  g_flow = flow;
-  g_bitmapFont = new BitmapFont{};
-  BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
-  GifImage map{};
-  LoadGIF("DATA/pmap.gif", &map, nullptr);
-  g_hitMap = map;
-  Panel_LoadButtonImages();
-  CreatePageCanvas();
-  *doc = new Document{};
-  Document_Parse(*doc, request.document.c_str());
-}
-
-void ReleaseAll(Document* doc) {
-  if (doc) {
-    Document_Destroy(doc);
-    delete doc;
-  }
-  if (g_bitmapFont) {
-    BitmapFont_Free(g_bitmapFont);
-    delete g_bitmapFont;
-    g_bitmapFont = nullptr;
-  }
-  Panel_FreePictures();
-  Panel_FreeButtonImages();
-  ReleasePageCanvas();
-  FreePictureCache();
-  CloseDirectDraw();
-}
 
 std::string LastErrorBox(size_t before) {
   std::vector<SysMessageBoxRecord> boxes = SysMemory_MessageBoxes();
@@ -132,28 +95,32 @@ HeadlessSessionEnd Headless_RunSession(
   HeadlessSessionEnd result;
   QuietStdout quiet(request.quiet);
   StagedMagazine staged(request.magazine);
-  DisplayFake_Reset();
-  DisplayFake_Settings().refuse15 = request.display565;
-  g_openPending = 0;
+  Reader_ResetState();
+  DisplayMemory_Reset();
+  DisplayMemory_Settings().refuse15 = request.display565;
   size_t boxes = SysMemory_MessageBoxes().size();
   size_t addresses = SysMemory_OpenedAddresses().size();
 
   Document* doc = nullptr;
   HeadlessCompose compose = [&](int32_t topRow, std::vector<uint16_t>* frame) {
-    size_t shown = DisplayFake_Frames().size();
+    size_t shown = DisplayMemory_Frames().size();
     Document_SetTopRow(doc, topRow);
     InputState.mouseX = request.mouseX;
     InputState.mouseY = request.mouseY;
     InputState.buttons = request.buttons;
     Document_ComposePage(doc, g_panel, kTextTop, kTextHeight);
     InputState.buttons = 0;
-    if (DisplayFake_Frames().size() == shown) return false;
-    *frame = DisplayFake_Frames().back().pixels;
+    if (DisplayMemory_Frames().size() == shown) return false;
+    *frame = DisplayMemory_Frames().back().pixels;
     return true;
   };
   SysExitOutcome end = SysMemory_CatchExit([&] {
     OpenDisplay(nullptr);
-    LoadAndParse(request, &doc);
+    Viewer_LoadResources();
+    // Set before the parse, so that a document whose parse ended the
+    // reader is still released.
+    doc = g_document = Document_New();
+    Document_Parse(doc, request.document.c_str());
     work(doc, compose);
   });
   InputState.buttons = 0;
@@ -167,8 +134,9 @@ HeadlessSessionEnd Headless_RunSession(
   std::vector<std::string> opened = SysMemory_OpenedAddresses();
   result.openedAddresses.assign(opened.begin() + std::ptrdiff_t(addresses), opened.end());
   g_openPending = 0;
-  ReleaseAll(doc);
-  DisplayFake_Reset();
+  Viewer_ReleaseResources();
+  CloseDirectDraw();
+  DisplayMemory_Reset();
   return result;
 }
 

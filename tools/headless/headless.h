@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "base/magazine.h"
 
 struct HeadlessRequest {
-  std::vector<uint8_t> magazine;           // the bytes of a tavrik.rs
-  std::string document = "ARTS/menu.TK2";  // the document to show
-  int32_t topRow = 0;                      // its scroll position
-  uint32_t mouseX = 600, mouseY = 10;      // the pointer (default: on nothing)
-  uint32_t buttons = 0;                    // MK_* bits of the pointer
-  bool display565 = false;                 // a display that refuses 15 bits and is 5-6-5
+  std::vector<uint8_t> magazine;         // the bytes of a tavrik.rs
+  std::string document = kMenuDocument;  // the document to show
+  int32_t topRow = 0;                    // its scroll position
+  uint32_t mouseX = 600, mouseY = 10;    // the pointer (default: on nothing)
+  uint32_t buttons = 0;                  // MK_* bits of the pointer
+  bool display565 = false;               // a display that refuses 15 bits and is 5-6-5
   // The reader's trace and error lines ("\n DEBUG: ...") are not written to
   // standard output while the page is rendered; the tools set it, since
   // their output is the picture, not the reader's steps.
@@ -51,8 +52,8 @@ bool Headless_WritePixelsPng(const std::vector<uint16_t>& pixels, int32_t width,
 // --- The whole document as one tall picture ----------------------------------
 
 // The screen rows of the text area: every frame shows the document there.
-constexpr int32_t kHeadlessTextTop = 60;
-constexpr int32_t kHeadlessTextHeight = 292;
+constexpr int32_t kHeadlessTextTop = kTextTop;
+constexpr int32_t kHeadlessTextHeight = kTextHeight;
 
 // A band of the tall picture: rows [pictureY, pictureY + rows) are screen
 // rows [screenY, screenY + rows) of the frame composed at topRow, whose

@@ -11,8 +11,8 @@
 #include "headless/headless_session.h"
 
 #include "document/document.h"
-#include "document/document_compose.h"
 #include "resources/picture_cache.h"
+#include "shell/compose.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,7 @@
 // The checks over a whole magazine: the files the viewer opens by fixed
 // names, the documents reached from the menu and those under ARTS/, what
 // their links and pictures name, and how deep the chains of links go.
+#include "base/magazine.h"
 #include "lint/lint.h"
 
 #include "document/document.h"
@@ -42,10 +43,9 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 // The viewer opens the menu first; the panel's button with hit code 6 opens
 // the configuration menu from any other document.
-constexpr const char* kMenu = "ARTS/menu.TK2";
-constexpr const char* kConfigMenu = "ARTS/cfgmnu.txt";
+constexpr const char* kMenu = kMenuDocument;
+constexpr const char* kConfigMenu = kSetupDocument;
 // Documents the back history holds; opening one more is fatal.
-constexpr int32_t kHistorySize = 32;
 constexpr int32_t kScreenHeight = 480;
 
 constexpr const char* kFileNotFound = "\"KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !\"";
@@ -59,16 +59,22 @@ struct FixedFile {
   bool fullScreen;  // drawn as the whole 640 x 480 screen
 };
 const FixedFile kFixedFiles[] = {
-    {"DATA/coverek.png", FIXED_PNG, true},   {"DATA/!tavrik2.png", FIXED_PNG, true},
-    {"DATA/panel.png", FIXED_PNG, true},     {"DATA/flow.png", FIXED_PNG, false},
-    {"DATA/font1.fnt", FIXED_FONT, false},   {"DATA/pmap.gif", FIXED_GIF, true},
-    {"DATA/but_1.dat", FIXED_BINARY, false}, {"DATA/but_2.dat", FIXED_BINARY, false},
-    {"DATA/but_3.dat", FIXED_BINARY, false}, {"DATA/but_4.dat", FIXED_BINARY, false},
-    {"DATA/but_5.dat", FIXED_BINARY, false}, {"DATA/but_6.dat", FIXED_BINARY, false},
-    {"DATA/but_7.dat", FIXED_BINARY, false},
+    {kCoverPicture, FIXED_PNG, true},
+    {kClosingPicture, FIXED_PNG, true},
+    {kPanelPicture, FIXED_PNG, true},
+    {kFlowPicture, FIXED_PNG, false},
+    {kBitmapFontFile, FIXED_FONT, false},
+    {kHitMapFile, FIXED_GIF, true},
+    {kButtonImageFiles[0], FIXED_BINARY, false},
+    {kButtonImageFiles[1], FIXED_BINARY, false},
+    {kButtonImageFiles[2], FIXED_BINARY, false},
+    {kButtonImageFiles[3], FIXED_BINARY, false},
+    {kButtonImageFiles[4], FIXED_BINARY, false},
+    {kButtonImageFiles[5], FIXED_BINARY, false},
+    {kButtonImageFiles[6], FIXED_BINARY, false},
 };
 // The bitmap font's file: 256 glyphs of 16 rows of 8 pixels.
-constexpr size_t kFontFileSize = 8 * 16 * 256 / 8;
+constexpr size_t kFontFileSize = kBitmapFontWidth * kBitmapFontHeight * 256 / 8;
 
 bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -3,6 +3,7 @@
 // markup itself does that its author may not expect.
 #pragma once
 
+#include "base/magazine.h"
 #include "lint/lint.h"
 
 #include <cstdint>
@@ -69,4 +70,4 @@ struct LintDocument {
 void Lint_ReadDocument(const std::vector<uint8_t>& file, LintFonts* fonts, LintDocument* doc);
 
 constexpr int32_t kLintScreenWidth = 640;
-constexpr int32_t kLintTextAreaHeight = 292;
+constexpr int32_t kLintTextAreaHeight = kTextHeight;

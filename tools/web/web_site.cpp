@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kMenu[] = "ARTS/menu.TK2";
-const char kSetupPage[] = "ARTS/cfgmnu.txt";
+const char* const kMenu = kMenuDocument;
+const char* const kSetupPage = kSetupDocument;
 constexpr int32_t kBottomFrom = kHeadlessTextTop + kHeadlessTextHeight;  // 352
 constexpr int32_t kBottomRows = 480 - kBottomFrom;
 constexpr int32_t kLine = 16;  // the default font's row

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-constexpr int32_t kScreenWidth = 640;
-constexpr int32_t kScreenHeight = 480;
+#include "base/magazine.h"
 
 // Starts the server once (DISPLAY and SDL_VIDEODRIVER are set for it) and
 // gives true; false with why set when it cannot, or a tool is missing.

@@ -1,13 +1,12 @@
 // The panel's parts of a frame: the hit map under the pointer, the hover
 // image of the panel button there, and the scroll indicator.
-#include "document/document_panel.h"
+#include "shell/panel.h"
+#include "base/magazine.h"
 
-#include <cstdio>
-
-#include "document/document_compose.h"
+#include "base/fatal.h"
 #include "fonts/page_canvas.h"
 #include "resources/archive.h"
-#include "shell/fatal.h"
+#include "shell/compose.h"
 
 Picture g_panel = {0, 0, nullptr};
 Picture g_flow = {0, 0, nullptr};
@@ -15,10 +14,6 @@ GifImage g_hitMap = {0, 0, nullptr};
 ButtonImage g_buttonImages[kButtonCount] = {};
 
 namespace {
-
-constexpr uint32_t kScreenWidth = 640;  // the hit map's row stride
-constexpr uint32_t kScreenHeight = 480;
-constexpr int32_t kButtonTop = 376;
 
 // The button window of a code: columns [left, right).
 struct ButtonWindow {
@@ -44,25 +39,23 @@ constexpr int32_t kLinesOnScreen = 19;
 // or outside the map.
 void Panel_LoadButtonImages() {
   for (int32_t code = 1; code <= kButtonCount; code++) {
-    char name[32];
-    std::snprintf(name, sizeof name, "DATA/but_%d.dat", code);
     int32_t length = 0;
-    uint8_t* data = LoadBinary(name, &length);
+    uint8_t* data = LoadBinary(kButtonImageFiles[code - 1], &length);
     g_buttonImages[code - 1] = {data, length};
   }
 }
 
 void Panel_FreeButtonImages() {
   for (ButtonImage& b : g_buttonImages) {
-    FreeMemory(b.data);
+    Heap_Free(b.data);
     b = {nullptr, 0};
   }
 }
 
 void Panel_FreePictures() {
-  FreeMemory(g_panel.pixels);
-  FreeMemory(g_hitMap.pixels);
-  FreeMemory(g_flow.pixels);
+  Heap_Free(g_panel.pixels);
+  Heap_Free(g_hitMap.pixels);
+  Heap_Free(g_flow.pixels);
   g_panel = {0, 0, nullptr};
   g_hitMap = {0, 0, nullptr};
   g_flow = {0, 0, nullptr};
@@ -70,13 +63,13 @@ void Panel_FreePictures() {
 
 uint8_t HitMap_CodeAt(const GifImage* map, uint32_t x, uint32_t y) {
   if (!map || !map->pixels || map->width <= 0 || map->height <= 0) return 0;
-  if (x >= kScreenWidth || y >= kScreenHeight) return 0;
+  if (x >= uint32_t(kScreenWidth) || y >= uint32_t(kScreenHeight)) return 0;
   uint64_t index = uint64_t(y) * kScreenWidth + x;
   if (index >= uint64_t(map->width) * uint64_t(map->height)) return 0;
   return map->pixels[index];
 }
 
-void DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
+void Panel_DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
   uint8_t code = HitMap_CodeAt(&g_hitMap, pointerX, pointerY);
   if (code < 1 || code > kButtonCount) return;
   const ButtonImage& image = g_buttonImages[code - 1];
@@ -86,17 +79,17 @@ void DrawButtonHover(uint16_t* canvas, uint32_t pointerX, uint32_t pointerY) {
   int32_t words = image.length / 2;
   int32_t next = 0;
   ButtonWindow w = WindowOf(code);
-  for (int32_t y = kButtonTop; y < int32_t(kScreenHeight); y++) {
+  for (int32_t y = kButtonTop; y < kScreenHeight; y++) {
     for (int32_t x = w.left; x < w.right; x++) {
       if (HitMap_CodeAt(&g_hitMap, uint32_t(x), uint32_t(y)) != code) continue;
       if (next >= words) return;
       const uint8_t* p = image.data + 2 * next++;
-      canvas[y * int32_t(kScreenWidth) + x] = uint16_t(p[0] | p[1] << 8);
+      canvas[y * kScreenWidth + x] = uint16_t(p[0] | p[1] << 8);
     }
   }
 }
 
-int32_t ScrollIndicatorOffset(int32_t lineCount, int32_t topRow) {
+int32_t Panel_ScrollIndicatorOffset(int32_t lineCount, int32_t topRow) {
   if (lineCount <= kLinesOnScreen) return kIndicatorMiddle;
   int64_t below = int64_t(lineCount) - kLinesOnScreen - topRow;
   if (below < 0) return 0;
@@ -105,7 +98,7 @@ int32_t ScrollIndicatorOffset(int32_t lineCount, int32_t topRow) {
   return o < 0 ? 0 : static_cast<int32_t>(o);  // truncated toward zero
 }
 
-void DrawScrollIndicator(uint16_t* canvas, int32_t offset) {
+void Panel_DrawScrollIndicator(uint16_t* canvas, int32_t offset) {
   if (!g_flow.pixels || g_flow.width <= 0) return;
   // DIVERGES(flow-strip-bounds): the original copied 185 pixels from column
   // offset of every row of the strip whatever its size, reading past a strip

@@ -1,16 +1,16 @@
 // Document_ComposePage: one frame, composed in the page canvas from scratch
 // and presented on the display's back buffer under the display lock.
-#include "document/document_compose.h"
+#include "shell/compose.h"
 
-#include "document/document_panel.h"
+#include "base/fatal.h"
+#include "base/input.h"
 #include "document/document_rows.h"
+#include "document/picture_draw.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
-#include "resources/picture_draw.h"
 #include "shell/convert565.h"
 #include "shell/display.h"
-#include "shell/fatal.h"
-#include "shell/input.h"
+#include "shell/panel.h"
 #include "shell/setup.h"
 
 #include <cstring>
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kUpperPanelBytes = 467200;  // rows 0 to 364, under the text
+constexpr int32_t kUpperPanelBytes = kPanelLowerTop * kScreenWidth * 2;  // under the text
 constexpr int32_t kFadeSteps = 8;
 
 // DIVERGES(panel-size-bounds): the original copied the first 467200 and
@@ -123,13 +123,13 @@ void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t
 
   std::lock_guard<std::recursive_mutex> hold(g_displayLock);
   BackBufferRelease release;
-  RestoreLostSurfaces();
+  Screen_RestoreLostSurfaces();
   void* surface = nullptr;
   if (LockBackBuffer(&surface)) {
     DrawPictures(target, textTop, textHeight, doc->icons, firstY);
     CopyPanelBytes(panel, canvas, kUpperPanelBytes, kFrameBytes);
-    DrawButtonHover(canvas, g_pointerX, g_pointerY);
-    DrawScrollIndicator(canvas, ScrollIndicatorOffset(doc->lineCount, doc->topRow));
+    Panel_DrawButtonHover(canvas, g_pointerX, g_pointerY);
+    Panel_DrawScrollIndicator(canvas, Panel_ScrollIndicatorOffset(doc->lineCount, doc->topRow));
     if (g_pageChanged == 1) {
       g_pageChanged = 0;
       // The viewer takes g_previousPage whenever it can set the flag.

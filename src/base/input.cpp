@@ -1,5 +1,5 @@
 // The input the window procedure hands the viewer.
-#include "shell/input.h"
+#include "base/input.h"
 
 // Written on the main thread by every mouse and key message, read by the
 // viewer once or more a frame; the viewer clears key and buttons.

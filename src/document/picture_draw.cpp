@@ -1,10 +1,10 @@
 // DrawPictures: the document's pictures from the cache, through BlitSprite.
-#include "resources/picture_draw.h"
+#include "document/picture_draw.h"
 
+#include "base/input.h"
 #include "document/document_links.h"
 #include "resources/picture_cache.h"
 #include "resources/sprite.h"
-#include "shell/input.h"
 
 namespace {
 

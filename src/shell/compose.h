@@ -5,13 +5,12 @@
 // fade state that the viewer loop loads and sets.
 #pragma once
 
+#include "base/magazine.h"
 #include "document/document.h"
 #include "resources/gif.h"
 #include "resources/picture.h"
 
 #include <cstdint>
-
-constexpr int kButtonCount = 7;
 
 // A panel button's hover image: a bare run of little-endian RGB555 words,
 // one for each hit-map pixel of its code inside its button window, in row

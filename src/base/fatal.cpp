@@ -1,7 +1,7 @@
 // The fatal-error path, the allocator that never returns empty, and the
 // trace. Both threads may come here; each line is written by one stdio call,
 // which the C library keeps whole.
-#include "shell/fatal.h"
+#include "base/fatal.h"
 
 #include "platform/bass.h"
 #include "platform/system.h"
@@ -94,7 +94,7 @@ void* AllocOrDie(int32_t size) {
   return block;  // Sys_HeapAlloc zero-fills
 }
 
-void FreeMemory(void* block) { Sys_HeapFree(block); }
+void Heap_Free(void* block) { Sys_HeapFree(block); }
 
 void DebugTrace(const char* text) {
   std::printf("\n DEBUG: %s ", text ? text : "");

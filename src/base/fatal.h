@@ -13,11 +13,11 @@
 
 // A zero-filled block of at least size bytes plus 8 more zero bytes; never
 // null (an exhausted heap is fatal with "Alloc error !"). Released with
-// FreeMemory.
+// Heap_Free.
 void* AllocOrDie(int32_t size);
 
 // Releases a block of AllocOrDie; null is accepted.
-void FreeMemory(void* block);
+void Heap_Free(void* block);
 
 // Writes the trace line "\n DEBUG: <text> " to standard output and flushes.
 void DebugTrace(const char* text);

@@ -1,5 +1,5 @@
 // The cross-fade between two pages: eight blends, each at least 50 ms.
-#include "document/document_compose.h"
+#include "shell/compose.h"
 
 #include "platform/system.h"
 #include "shell/convert565.h"

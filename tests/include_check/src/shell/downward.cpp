@@ -1,0 +1,2 @@
+#include "platform/service.h"
+#include "resources/archive.h"
