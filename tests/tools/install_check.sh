@@ -18,6 +18,7 @@ done
 grep -qx "Exec=$prefix/libexec/tavrik/tavrik-demo" "$prefix/share/applications/tavrik.desktop" ||
   { echo "the desktop entry does not start the launcher"; exit 1; }
 grep -q '^Type=Application' "$prefix/share/applications/tavrik.desktop"
+[[ -e $prefix/share/man/man1/tavrik-lint.1 ]] || { echo "not installed: tavrik-lint.1"; exit 1; }
 "$prefix/bin/tavrik" --version | grep -q '^tavrik '
 groff -man -Tutf8 "$prefix/share/man/man1/tavrik.1" 2>/dev/null | grep -q 'tavrik - the reader' ||
   man -l "$prefix/share/man/man1/tavrik.1" 2>/dev/null | grep -q 'tavrik - the reader' ||
