@@ -85,7 +85,8 @@ class DocumentWatch : public DocumentWorldTest {
 };
 
 TEST_F(DocumentWatch, TellsEveryRunTagAndLineFeedInTheParsesOrder) {
-  const std::string markup = "Hi <#COLR FF0000#>red\r\n<#FTSZ 10, 30#><#SELC ART:x#>link<#ENDS#>\r\n";
+  const std::string markup =
+      "Hi <#COLR FF0000#>red\r\n<#FTSZ 10, 30#><#SELC ART:x#>link<#ENDS#>\r\n";
   Recorder r;
   Document* d = LayOut(markup, &r);
   ASSERT_EQ(d->runCount, 4u);

@@ -15,9 +15,9 @@ struct TextFont;
 struct DocumentParseStyle {
   uint8_t red, green, blue;
   int32_t width, height, weight, italic, underline;
-  char face[32];     // zero-padded
-  bool bitmapMode;   // after FTPE BITS, until FTSZ or another listed style
-  TextFont* font;    // in use; null: the bitmap font, or a font the text service did not make
+  char face[32];       // zero-padded
+  bool bitmapMode;     // after FTPE BITS, until FTSZ or another listed style
+  TextFont* font;      // in use; null: the bitmap font, or a font the text service did not make
   const char* target;  // the open link's target (owned by the document), or null
   bool justified;
   int64_t penX, penY;  // unsaturated
