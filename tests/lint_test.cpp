@@ -476,6 +476,18 @@ TEST_F(LintTest, PictureWhoseContentIsNotItsFormat) {
           "[bad-picture]"}));
 }
 
+TEST_F(LintTest, ADocumentTooLargeToLayOutIsAFindingNotAnEnd) {
+  // Each line feed makes a run: the run array of 25 million lines is more
+  // than one allocation may hold.
+  testing::internal::CaptureStdout();
+  std::vector<std::string> lines = Lint(std::string(25000000, '\n'));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the reader's error line is not written";
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "ARTS/a.TK2:1:1: error: the reader ends with \"Alloc error !\" when it lays this "
+            "document out [layout-fatal]");
+}
+
 TEST_F(LintTest, UnreachableDocumentsAndShadowedEntries) {
   EXPECT_EQ(Lint("text\r\n", {{"ARTS/b.TK2", Text("alone\r\n")}, {"arts/A.tk2", Text("x\r\n")}}),
             (std::vector<std::string>{

@@ -37,6 +37,11 @@ void DebugTrace(const char* text);
 // to size - 1 bytes) in message. Steps nest; each catches its own.
 bool Fatal_RunRecoverable(void (*step)(void* context), void* context, char* message, size_t size);
 
+// As Fatal_RunRecoverable, but a fatal error in the step writes no line:
+// for a tool that reports the message in its own form (the linter).
+bool Fatal_RunRecoverableQuietly(void (*step)(void* context), void* context, char* message,
+                                 size_t size);
+
 // True while a recovery step runs on the calling thread and no pause holds.
 bool Fatal_Recovering();
 

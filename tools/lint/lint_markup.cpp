@@ -496,7 +496,7 @@ LintParserWorld::LintParserWorld() {
   if (!compatible_hdc) {
     char message[256];
     madeCanvas_ = true;
-    if (!Fatal_RunRecoverable(RunCreateCanvas, nullptr, message, sizeof message))
+    if (!Fatal_RunRecoverableQuietly(RunCreateCanvas, nullptr, message, sizeof message))
       error_ = std::string("the page canvas cannot be made: ") + message;
   }
   if (!g_bitmapFont) {
@@ -526,7 +526,7 @@ void Lint_ReadDocument(const std::vector<uint8_t>& file, LintDocument* doc) {
   DocumentParseWatch watch = reading.Watch();
   LayOutStep step{&file, &watch};
   char message[256];
-  bool laidOut = Fatal_RunRecoverable(RunLayOut, &step, message, sizeof message);
+  bool laidOut = Fatal_RunRecoverableQuietly(RunLayOut, &step, message, sizeof message);
   if (laidOut) reading.Finish(step.doc);
   Document_Delete(step.doc);
   if (!laidOut) {
