@@ -127,7 +127,7 @@ TEST_F(RenderTool, BadRequestsAreRefusedWithTheirExitCodes) {
       {"--full --row 3 " + demo_.string() + " ARTS/menu.TK2 x.png", 2, "usage"},
       {"--codepage 1252 " + demo_.string() + " ARTS/menu.TK2 x.png", 2, "usage"},
       {"--row -1 " + demo_.string() + " ARTS/menu.TK2 x.png", 2, "usage"},
-      {(dir_.path() / "none.rs").string() + " ARTS/menu.TK2 x.png", 1, "cannot read"},
+      {(dir_.path() / "none.rs").string() + " ARTS/menu.TK2 x.png", 1, "none.rs: no such file"},
       {demo_.string() + " ARTS/none.TK2 x.png", 1, "KQ_FILESYSTEM: FILE NOT FOUND"},
       {"--row 500 " + demo_.string() + " ARTS/menu.TK2 x.png", 1, "no frame shown"},
       {demo_.string() + " ARTS/menu.TK2 " + (dir_.path() / "no/such/x.png").string(), 1, "x.png"},
