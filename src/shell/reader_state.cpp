@@ -10,7 +10,9 @@
 #include "document/document_links.h"
 #include "document/document_rows.h"
 #include "shell/compose.h"
+#include "shell/overlay.h"
 #include "shell/setup.h"
+#include "shell/transitions.h"
 #include "shell/viewer.h"
 #include "shell/winmain.h"
 #include "sound/cdaudio.h"
@@ -25,6 +27,12 @@ void Reader_ResetState() {
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;
   Notice_Clear();
+  g_leftPresses = 0;
+  g_wheelTurn = 0;
+  g_keyShifted = 0;
+  g_skipCover = 0;
+  g_skipClosing = 0;
+  g_overlayClock = 0;
 
   g_setup = {};
   g_runViewer = 0;
