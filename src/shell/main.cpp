@@ -46,8 +46,9 @@ const char kUsage[] =
     "  --help       this text\n"
     "  --version    the program's version\n"
     "\n"
-    "While reading: the arrow keys scroll, Esc or the right button goes back, S\n"
-    "saves the page as art-N.txt, X quits; F1 to F3 choose a tune, F9 stops it;\n"
+    "While reading: the arrow keys, the wheel, Page Up, Page Down, Space, Home and\n"
+    "End scroll, Esc or the right button goes back, S saves the page as art-N.txt,\n"
+    "X quits; F1 to F3 choose a tune, F9 stops it;\n"
     "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
     "stops the CD; F12 saves the screen as tavrik-NNN.png.\n";
 
