@@ -45,8 +45,7 @@ TEST(HeldPress, TheSameRowsAtEveryFrameRate) {
       {425, kHeldLineMs, 2},    // the first repeat at 400 ms
       {1025, kHeldLineMs, 14},  // 1 + 13 repeats at 400, 450, ..., 1000
       {3025, kHeldLineMs, 54},  // 20 rows a second
-      {380, kHeldPageMs, 1},
-      {525, kHeldPageMs, 2},
+      {380, kHeldPageMs, 1},   {525, kHeldPageMs, 2},
       {1025, kHeldPageMs, 4},   // pages at 400, 650, 900
       {3025, kHeldPageMs, 12},  // 4 pages a second
   };

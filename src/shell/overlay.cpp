@@ -17,7 +17,9 @@ namespace {
 constexpr int32_t kNoticeTop = kScreenHeight - 18;
 // Gold on the panel's deep blue, under a thin rule of darker gold: the
 // magazine's own colours, in RGB555.
-constexpr uint16_t Rgb555(int r, int g, int b) { return uint16_t(r / 8 << 10 | g / 8 << 5 | b / 8); }
+constexpr uint16_t Rgb555(int r, int g, int b) {
+  return uint16_t(r / 8 << 10 | g / 8 << 5 | b / 8);
+}
 constexpr uint16_t kNoticeGround = Rgb555(8, 16, 40);
 constexpr uint16_t kNoticeRule = Rgb555(120, 92, 48);
 constexpr uint16_t kNoticeInk = Rgb555(240, 192, 96);

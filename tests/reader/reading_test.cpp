@@ -163,9 +163,7 @@ TEST_F(ReadingTest, AClickOnLinePageOrAnEdgeActsOnceAsItsKeyDoesEvenHeldAWhile) 
       ResetSession();
       snapshots_.clear();
       int32_t x = c.x, y = c.y;
-      if (c.code) {
-        ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y));
-      }
+      if (c.code) { ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y)); }
 
       OpenTheReader();
       WindowMemory_PushKey(VK_RIGHT);
@@ -222,9 +220,7 @@ TEST_F(ReadingTest, AHeldButtonRepeatsAfter400MsByTheClockAtSixtyAndAThousandFra
       ResetSession();
       snapshots_.clear();
       int32_t x = c.x, y = c.y;
-      if (c.code) {
-        ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y));
-      }
+      if (c.code) { ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y)); }
 
       OpenTheReader();
       Key(VK_RIGHT, "one page");  // how far a page goes here
