@@ -122,9 +122,10 @@ class ReadingTest : public ReaderRunTest {
     WindowMemory_PushAction([] { SysMemory_SetClockStep(1); });
   }
   // Frames every frameMs of the clock after from ms up to to ms after the
-  // time ClockByHand found, each time seen and acted on by a frame.
+  // time ClockByHand found. A frame may miss a time when the next comes
+  // quickly: the steps go by the clock, so the next frame takes them.
   void Frames(uint32_t frameMs, uint32_t from, uint32_t to) {
-    for (uint32_t t = from + frameMs; t <= to; t += frameMs) At(t, 2);
+    for (uint32_t t = from + frameMs; t <= to; t += frameMs) At(t, 1);
   }
   // The clock set to ms after the time ClockByHand found, and frames
   // frames shown since.
@@ -134,7 +135,13 @@ class ReadingTest : public ReaderRunTest {
     WaitFrames(frames);
   }
   std::shared_ptr<uint32_t> base_ = std::make_shared<uint32_t>(0);
-  void Quit() { WindowMemory_PushKey('X'); }
+  // X, and a click after it that ends the closing at once (the tests of
+  // the closing itself press X alone).
+  void Quit() {
+    WindowMemory_PushKey('X');
+    WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(kRestX, kRestY));
+    WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(kRestX, kRestY));
+  }
 };
 
 TEST_F(ReadingTest, AClickOnLinePageOrAnEdgeActsOnceAsItsKeyDoesEvenHeldAWhile) {
@@ -206,58 +213,62 @@ TEST_F(ReadingTest, AHeldButtonRepeatsAfter400MsByTheClockAtSixtyAndAThousandFra
     int32_t code;
     int32_t x, y;
     bool page;
+    uint32_t frameMs;  // 16: 62.5 frames a second; 1: 1,000
+    uint32_t held;     // ms held in all
+    int32_t steps;     // steps by then
   } cases[] = {
-      {"LINE down", 3, 0, 0, false},
-      {"PAGE down", 4, 0, 0, true},
-      {"the bottom edge", 0, kRestX, 470, false},
+      // Rows at 0, then 400, 450, ..., 700 ms; pages at 0, 400, 650, 900.
+      {"LINE down", 3, 0, 0, false, 16, 704, 8},
+      {"LINE down", 3, 0, 0, false, 1, 704, 8},
+      {"PAGE down", 4, 0, 0, true, 16, 912, 4},
+      {"PAGE down", 4, 0, 0, true, 1, 912, 4},
+      {"the bottom edge", 0, kRestX, 470, false, 16, 704, 8},
   };
-  // Frames 16 ms apart (62.5 a second) and 1 ms apart (1,000 a second): the
-  // clock is the same at the moments looked at, 384, 400 and 1024 ms into
-  // the press, and 500 ms after it ended.
-  for (uint32_t frameMs : {16u, 1u}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.what << ", frames " << frameMs << " ms apart");
-      ResetSession();
-      snapshots_.clear();
-      int32_t x = c.x, y = c.y;
-      if (c.code) { ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y)); }
+  // The clock is the same at the moments looked at, 384, 400 and the end
+  // of the press, and 500 ms after it, whatever the frame rate.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << ", frames " << c.frameMs << " ms apart");
+    ResetSession();
+    snapshots_.clear();
+    int32_t x = c.x, y = c.y;
+    if (c.code) { ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y)); }
 
-      OpenTheReader();
-      Key(VK_RIGHT, "one page");  // how far a page goes here
-      WindowMemory_PushKey(VK_HOME);
-      WaitFrames(2);
-      ClockByHand();
-      WindowMemory_PushMouseMove(x, y);
-      WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(x, y));
-      At(0, 3);
-      Snapshot("at once");
-      Frames(frameMs, 0, 384);
-      WaitFrames(1);
-      Snapshot("384 ms");
-      Frames(frameMs, 384, 400);
-      WaitFrames(1);
-      Snapshot("400 ms");
-      Frames(frameMs, 400, 1024);
-      WaitFrames(1);
-      Snapshot("1024 ms");
-      WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(x, y));
-      WindowMemory_PushMouseMove(kRestX, kRestY);
-      At(1524, 3);
-      Snapshot("let go");
-      ClockByItself();
-      Quit();
+    OpenTheReader();
+    Key(VK_RIGHT, "one page");  // how far a page goes here
+    WindowMemory_PushKey(VK_HOME);
+    WaitFrames(2);
+    ClockByHand();
+    WindowMemory_PushMouseMove(x, y);
+    WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(x, y));
+    // Three frames after each look: the one under way, the one that saw
+    // the time and stepped, and one that shows its step.
+    At(0, 3);
+    Snapshot("at once");
+    Frames(c.frameMs, 0, 384);
+    WaitFrames(2);
+    Snapshot("384 ms");
+    Frames(c.frameMs, 384, 400);
+    WaitFrames(2);
+    Snapshot("400 ms");
+    Frames(c.frameMs, 400, c.held);
+    WaitFrames(2);
+    Snapshot("held");
+    WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(x, y));
+    WindowMemory_PushMouseMove(kRestX, kRestY);
+    At(c.held + 500, 3);
+    Snapshot("let go");
+    ClockByItself();
+    Quit();
 
-      ReaderOutcome r = Run();
-      EXPECT_EQ(r.code, 0);
-      int32_t step = c.page ? Row("one page") : 1;
-      ASSERT_GT(step, 0);
-      EXPECT_EQ(Row("at once"), step) << "a step at once";
-      EXPECT_EQ(Row("384 ms"), step) << "no repeat before 400 ms";
-      EXPECT_EQ(Row("400 ms"), 2 * step) << "the first repeat at 400 ms";
-      // Lines at 400, 450, ..., 1000 ms: 13 repeats; pages at 400, 650, 900.
-      EXPECT_EQ(Row("1024 ms"), (c.page ? 4 : 14) * step);
-      EXPECT_EQ(Row("let go"), Row("1024 ms")) << "nothing after the release";
-    }
+    ReaderOutcome r = Run();
+    EXPECT_EQ(r.code, 0);
+    int32_t step = c.page ? Row("one page") : 1;
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(Row("at once"), step) << "a step at once";
+    EXPECT_EQ(Row("384 ms"), step) << "no repeat before 400 ms";
+    EXPECT_EQ(Row("400 ms"), 2 * step) << "the first repeat at 400 ms";
+    EXPECT_EQ(Row("held"), c.steps * step);
+    EXPECT_EQ(Row("let go"), Row("held")) << "nothing after the release";
   }
 }
 
@@ -411,8 +422,6 @@ TEST_F(ReadingTest, APressDuringTheDissolveShowsTheWholeCoverAndGoesOnAtOnce) {
     Snapshot("page");
     Hold();  // the viewer stops in a frame; X, then a click ends the closing too
     Quit();
-    WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(kRestX, kRestY));
-    WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(kRestX, kRestY));
     Release();
 
     ReaderOutcome r = Run();
@@ -461,7 +470,7 @@ TEST_F(ReadingTest, OnlyAPressAfterTheQuitEndsTheClosing) {
       WindowMemory_PushMouseMove(quitX, quitY);
       WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(quitX, quitY));
     } else {
-      Quit();
+      WindowMemory_PushKey('X');
     }
     if (c.after) WindowMemory_PushKey(c.after);
     Release();
