@@ -14,6 +14,9 @@
 
 char g_pendingDocument[kPendingDocumentSize];
 int32_t g_openPending = 0;
+int32_t g_confirmAddresses = 0;
+char g_pendingAddress[kPendingDocumentSize];
+int32_t g_addressPending = 0;
 
 namespace {
 
@@ -42,6 +45,16 @@ void TraceRefusedAddress(const char* address) {
 void OpenAddress(const char* address) {
   if (!Sys_IsOpenableAddress(address)) {
     TraceRefusedAddress(address);
+    return;
+  }
+  // DIVERGES(link-confirm): the original handed the address to the shell
+  // at the click, so an old magazine's link could take the reader to a
+  // domain that has changed hands since; the reader first shows the whole
+  // address and opens it only on Enter (--no-confirm-links: at once).
+  if (g_confirmAddresses) {
+    std::strncpy(g_pendingAddress, address, kPendingDocumentSize - 1);
+    g_pendingAddress[kPendingDocumentSize - 1] = 0;
+    g_addressPending = 1;
     return;
   }
   Sys_OpenAddress(address);  // an address the desktop cannot open does nothing

@@ -73,6 +73,14 @@ BassBool BASS_ChannelStop(BassDword handle);
 // It scales the whole output, music and CD, and needs no BASS_Init.
 BassBool BASS_SetVolume(BassDword volume);
 
+// Not a call of the sound library the reader was written for: the
+// reader's own volume, a gain of percent (0 to 100, larger values taken as
+// 100) beneath the output volume, so that music and CD are heard at
+// BASS_SetVolume's percent times this one. BASS_SetVolume's calls keep
+// their meaning and their order; this one only scales what they set. 100
+// at the start, kept through BASS_Free and BASS_Init. Needs no BASS_Init.
+void Bass_SetMasterGain(BassDword percent);
+
 // Makes the CD functions ready on the named drive, or the default drive when
 // drive is null: the disc image in use (cd_image.h) when there is one. The
 // name may also be a disc image's cue sheet (".cue") in the real backend.

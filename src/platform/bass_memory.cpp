@@ -15,6 +15,8 @@ struct Fake {
   std::vector<std::string> calls;
   uint32_t nextHandle = 1;
   uint32_t lastHandle = 0;
+  uint32_t masterGain = 100;
+  std::vector<uint32_t> masterGains;
 };
 
 Fake& F() {
@@ -42,6 +44,8 @@ void BassMemory_Reset() {
   F().calls.clear();
   F().nextHandle = 1;
   F().lastHandle = 0;
+  F().masterGain = 100;
+  F().masterGains.clear();
 }
 
 BassMemorySettings& BassMemory_Settings() { return F().settings; }
@@ -128,6 +132,22 @@ BassBool BASS_SetVolume(BassDword volume) {
   Record("BASS_SetVolume(" + N(volume) + ")");
   t_error = BASS_OK;
   return 1;
+}
+
+void Bass_SetMasterGain(BassDword percent) {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  F().masterGain = percent > 100 ? 100 : percent;
+  F().masterGains.push_back(F().masterGain);
+}
+
+uint32_t BassMemory_MasterGain() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  return F().masterGain;
+}
+
+std::vector<uint32_t> BassMemory_MasterGains() {
+  std::lock_guard<std::recursive_mutex> g(F().lock);
+  return F().masterGains;
 }
 
 BassBool BASS_CDInit(const char* drive) {

@@ -27,5 +27,10 @@ BassMemorySettings& BassMemory_Settings();
 // The calls made since the last reset, in order.
 std::vector<std::string> BassMemory_Calls();
 void BassMemory_ClearCalls();
+// The reader's own volume (Bass_SetMasterGain), which is no call of the
+// library and so not in the record above: the gain now (100 after a
+// reset), and every gain set since the reset, in order.
+uint32_t BassMemory_MasterGain();
+std::vector<uint32_t> BassMemory_MasterGains();
 // The handle the next successful load gives (handles count up from 1).
 uint32_t BassMemory_LastHandle();

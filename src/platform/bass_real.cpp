@@ -59,6 +59,7 @@ struct Library {
   std::shared_ptr<CdRingSource> voice;
   int voiceRate = 0;
   uint32_t volume = 100;
+  uint32_t masterGain = 100;  // the reader's own volume, beneath the one above
   HMUSIC nextHandle = 1;
 };
 
@@ -100,6 +101,7 @@ bool OpenOutput(int device, int freq, bool eightBit) {
   }
   auto mixer = std::make_unique<SoundMixer>(freq, eightBit);
   mixer->SetVolume(L().volume);
+  mixer->SetMasterGain(L().masterGain);
   SDL_AudioSpec want{};
   want.freq = freq;
   want.format = eightBit ? AUDIO_U8 : AUDIO_S16SYS;
@@ -328,6 +330,12 @@ BassBool BASS_SetVolume(BassDword volume) {
   L().volume = volume;
   if (L().out.mixer) L().out.mixer->SetVolume(volume);
   return Ok(1);
+}
+
+void Bass_SetMasterGain(BassDword percent) {
+  std::lock_guard<std::recursive_mutex> g(L().lock);
+  L().masterGain = percent > 100 ? 100 : percent;
+  if (L().out.mixer) L().out.mixer->SetMasterGain(L().masterGain);
 }
 
 BassBool BASS_CDInit(const char* drive) {

@@ -258,6 +258,9 @@ int32_t SdlLoop_VirtualKey(const SDL_Keysym& key) {
     case SDLK_KP_PLUS: return VK_ADD;
     case SDLK_KP_MINUS: return VK_SUBTRACT;
     case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_PLUS:
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_MINUS: return VK_OEM_MINUS;
     // The keypad's digits type digits with Num Lock on, and move otherwise.
     case SDLK_KP_0: return numLock ? VK_NUMPAD0 : VK_INSERT;
     case SDLK_KP_1: return numLock ? VK_NUMPAD0 + 1 : VK_END;

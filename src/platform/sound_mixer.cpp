@@ -258,7 +258,15 @@ bool SoundMixer::VoicePlaying() {
 
 void SoundMixer::SetVolume(uint32_t percent) {
   std::lock_guard<std::mutex> g(lock_);
-  gain_ = float(std::min<uint32_t>(percent, 100)) / 100.0f;
+  volume_ = float(std::min<uint32_t>(percent, 100)) / 100.0f;
+  gain_ = volume_ * master_;
+  if (!mixed_) appliedGain_ = gain_;
+}
+
+void SoundMixer::SetMasterGain(uint32_t percent) {
+  std::lock_guard<std::mutex> g(lock_);
+  master_ = float(std::min<uint32_t>(percent, 100)) / 100.0f;
+  gain_ = volume_ * master_;
   if (!mixed_) appliedGain_ = gain_;
 }
 

@@ -127,6 +127,10 @@ class SoundMixer {
 
   // Master volume in percent, 0 to 100 (larger values are taken as 100).
   void SetVolume(uint32_t percent);
+  // The reader's own volume in percent, 0 to 100 (larger taken as 100): a
+  // second gain under the master volume, the two multiplied. The voice is
+  // lowered by neither.
+  void SetMasterGain(uint32_t percent);
 
   // Fills bytes of output (a whole number of frames) with the mix.
   void Mix(uint8_t* out, size_t bytes);
@@ -154,7 +158,9 @@ class SoundMixer {
   std::mutex lock_;
   std::map<uint32_t, Entry> modules_;
   Stream cd_, voice_;
-  float gain_ = 1.0f;         // wanted
+  float volume_ = 1.0f;       // SetVolume's share
+  float master_ = 1.0f;       // SetMasterGain's share
+  float gain_ = 1.0f;         // wanted: the two multiplied
   float appliedGain_ = 1.0f;  // reached at the end of the last buffer
   bool mixed_ = false;        // a buffer was mixed: later changes glide
   std::vector<float> acc_, render_, voiceAcc_;

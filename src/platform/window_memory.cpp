@@ -226,12 +226,18 @@ void WindowMemory_PushKey(int32_t virtualKey) {
   WindowMemory_PushKeyUp(virtualKey);
 }
 
+namespace {
+// Alt and F10 are the system's keys, as the real service gives them.
+bool IsSystemKey(int32_t virtualKey) { return virtualKey == VK_MENU || virtualKey == VK_F10; }
+}  // namespace
+
 void WindowMemory_PushKeyDown(int32_t virtualKey) {
-  PushMessage(WM_KEYDOWN, uintptr_t(virtualKey), 1);
+  PushMessage(IsSystemKey(virtualKey) ? WM_SYSKEYDOWN : WM_KEYDOWN, uintptr_t(virtualKey), 1);
 }
 
 void WindowMemory_PushKeyUp(int32_t virtualKey) {
-  PushMessage(WM_KEYUP, uintptr_t(virtualKey), intptr_t(1) | intptr_t(3) << 30);
+  PushMessage(IsSystemKey(virtualKey) ? WM_SYSKEYUP : WM_KEYUP, uintptr_t(virtualKey),
+              intptr_t(1) | intptr_t(3) << 30);
 }
 
 void WindowMemory_PushSystemClose() { PushMessage(WM_CLOSE, 0, 0); }

@@ -92,6 +92,8 @@ constexpr int32_t VK_F11 = 0x7A;
 constexpr int32_t VK_F12 = 0x7B;
 constexpr int32_t VK_NUMLOCK = 0x90;
 constexpr int32_t VK_SCROLL = 0x91;
+constexpr int32_t VK_OEM_PLUS = 0xBB;      // the key that types '+' (on a US keyboard '=' and '+')
+constexpr int32_t VK_OEM_MINUS = 0xBD;     // the key that types '-'
 constexpr int32_t kVirtualKeyCount = 256;  // codes are 1 to 255
 
 // --- The window ------------------------------------------------------------------

@@ -145,3 +145,12 @@ void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t
   Display_Unlock(g_pDDSBack);
   Display_Flip(g_pDDSPrimary, g_setup.waitVsync == 1 ? DISPLAY_FLIP_WAIT : DISPLAY_FLIP_NOVSYNC);
 }
+
+void Compose_PresentAgain() {
+  std::lock_guard<std::recursive_mutex> hold(g_displayLock);
+  Screen_RestoreLostSurfaces();
+  void* surface = nullptr;
+  if (LockBackBuffer(&surface)) Present(surface);
+  Display_Unlock(g_pDDSBack);
+  Display_Flip(g_pDDSPrimary, g_setup.waitVsync == 1 ? DISPLAY_FLIP_WAIT : DISPLAY_FLIP_NOVSYNC);
+}

@@ -56,6 +56,12 @@ uint8_t HitMap_CodeAt(const GifImage* map, uint32_t x, uint32_t y);
 // when topRow lies past the last row.
 void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t textHeight);
 
+// Presents the page canvas once more as it was last composed, with what is
+// drawn over it (the overlays), composing nothing and acting on no link or
+// button under the pointer: for the frames in which the page beneath a
+// question takes no input.
+void Compose_PresentAgain();
+
 // One fade step: previous becomes the average of itself and page (each
 // 5-bit channel without its lowest bit) and is written to surface, as 5-6-5
 // when g_convert565 is 1; then waits until 50 ms have passed since the step

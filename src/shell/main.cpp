@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
       options.scale = int32_t(n);
     } else if (a == "--export-utf8") {
       options.exportUtf8 = true;
+    } else if (a == "--mute-unfocused") {
+      options.muteUnfocused = true;
+    } else if (a == "--no-confirm-links") {
+      options.confirmLinks = false;
     } else if (a == "--cd") {
       if (i + 1 >= argc || !*argv[i + 1]) return Usage("--cd needs a disc image (a .cue sheet)");
       if (!cdImage.empty()) return Usage("one --cd image at most");

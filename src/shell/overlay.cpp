@@ -1,12 +1,16 @@
-// The overlays drawn over a presented frame: the notice line.
+// The overlays drawn over a presented frame: the notice line, and the
+// question before a link's address leaves the reader.
 #include "shell/overlay.h"
 
 #include "base/magazine.h"
 #include "base/notice.h"
 #include "fonts/bitmap_font.h"
+#include "shell/address_confirm.h"
 #include "shell/convert565.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 uint32_t g_overlayClock = 0;
 
@@ -48,6 +52,59 @@ void DrawNotice(uint16_t* frame, bool is565) {
                       (kScreenWidth - width) / 2, kNoticeTop + 1);
 }
 
+// The question before a link's address leaves the reader: a box in the
+// notice's colours over the middle of the text area, the whole address in
+// it, cut into lines of the box's width, and the two answers.
+constexpr int32_t kConfirmLeft = 40;
+constexpr int32_t kConfirmWidth = kScreenWidth - 2 * kConfirmLeft;
+constexpr int32_t kConfirmPad = 8;
+constexpr int32_t kConfirmBorder = 2;
+constexpr uint16_t kConfirmAddressInk = Rgb555(248, 248, 240);
+
+void FillRect(uint16_t* frame, int32_t left, int32_t top, int32_t width, int32_t height,
+              uint16_t colour) {
+  for (int32_t y = top; y < top + height; y++)
+    for (int32_t x = left; x < left + width; x++) frame[y * kScreenWidth + x] = colour;
+}
+
+void DrawAddressConfirm(uint16_t* frame, bool is565) {
+  bool mail = false;
+  const char* shown = AddressConfirm_Shown(&mail);
+  if (!shown) return;
+  const int32_t cell = g_bitmapFont->width, row = g_bitmapFont->height;
+  const size_t perLine = size_t((kConfirmWidth - 2 * kConfirmPad) / cell);
+  std::string address = shown;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < address.size(); at += perLine)
+    lines.push_back(address.substr(at, perLine));
+  const char* title =
+      mail ? "This link writes a mail to:" : "This link leaves the magazine for the web:";
+  const char* answers = "Enter opens it      Esc stays here";
+  // The title, a free row, the address, a free row, the answers.
+  int32_t height = 2 * kConfirmPad + int32_t(lines.size() + 4) * row;
+  int32_t top = kTextTop + (kTextHeight - height) / 2;
+  if (top < 0) top = 0;
+  if (top + height > kScreenHeight) height = kScreenHeight - top;
+
+  FillRect(frame, kConfirmLeft, top, kConfirmWidth, height, OnScreen(kNoticeRule, is565));
+  FillRect(frame, kConfirmLeft + kConfirmBorder, top + kConfirmBorder,
+           kConfirmWidth - 2 * kConfirmBorder, height - 2 * kConfirmBorder,
+           OnScreen(kNoticeGround, is565));
+  Picture target = {kScreenWidth, kScreenHeight, frame};
+  int32_t x = kConfirmLeft + kConfirmPad, y = top + kConfirmPad;
+  BitmapFont_DrawText(g_bitmapFont, target, title, OnScreen(kNoticeInk, is565), x, y);
+  y += 2 * row;
+  for (const std::string& line : lines) {
+    BitmapFont_DrawText(g_bitmapFont, target, line.c_str(), OnScreen(kConfirmAddressInk, is565), x,
+                        y);
+    y += row;
+  }
+  y += row;
+  int32_t width = int32_t(std::strlen(answers)) * cell;
+  BitmapFont_DrawText(g_bitmapFont, target, answers, OnScreen(kNoticeInk, is565),
+                      kConfirmLeft + (kConfirmWidth - width) / 2, y);
+}
+
 }  // namespace
 
 // DIVERGES(saved-notice): the original gave no sign on the screen that S
@@ -59,4 +116,5 @@ void Overlay_Draw(void* surface, bool is565) {
   if (!surface || !g_bitmapFont || !g_bitmapFont->loaded) return;
   auto* frame = static_cast<uint16_t*>(surface);
   DrawNotice(frame, is565);
+  DrawAddressConfirm(frame, is565);
 }

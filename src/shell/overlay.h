@@ -1,9 +1,10 @@
 // What the reader draws over a frame as it is presented, never into the
 // page canvas: the frames a page is composed into stay exactly as they
 // were, and only the picture on the screen carries it. Today that is the
-// notice line ("saved art-3.txt") over the panel's bottom hint line; a
-// later overlay (a search box, a page of help) is drawn here too, after
-// the notice in Overlay_Draw, so that whatever is presented carries it.
+// notice line ("saved art-3.txt") over the panel's bottom hint line, and
+// the question before a link's address leaves the reader (address_confirm.h)
+// over the middle of the text area; a later overlay (a search box, a page of help) is drawn here
+// too, after the notice in Overlay_Draw, so that whatever is presented carries it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 // reader (the headless renderer) shows none.
 extern uint32_t g_overlayClock;
 
-// Draws every overlay due at g_overlayClock into surface, a locked back
+// Draws every overlay due at g_overlayClock (and a question that is up) into surface, a locked back
 // buffer of 640 x 480 words at 1280 bytes a row holding a whole presented
 // frame, RGB565 when is565 and RGB555 otherwise. Draws nothing without the
 // bitmap font.

@@ -10,6 +10,7 @@
 #include "document/document_links.h"
 #include "document/document_rows.h"
 #include "document/text_utf8.h"
+#include "shell/address_confirm.h"
 #include "shell/compose.h"
 #include "shell/overlay.h"
 #include "shell/read_aloud.h"
@@ -20,6 +21,7 @@
 #include "sound/cdaudio.h"
 #include "sound/music.h"
 #include "sound/speech_duck.h"
+#include "sound/volume.h"
 
 void Reader_ResetState() {
   InputState.mouseX = 0;
@@ -40,11 +42,16 @@ void Reader_ResetState() {
   g_setup = {};
   g_runViewer = 0;
   g_saveSetup = 0;
+  g_setupInDialog = &g_setup;
   g_exportCounter = 0;
   g_exportUtf8 = 0;
 
   std::memset(g_pendingDocument, 0, sizeof g_pendingDocument);
   g_openPending = 0;
+  g_confirmAddresses = 0;
+  std::memset(g_pendingAddress, 0, sizeof g_pendingAddress);
+  g_addressPending = 0;
+  AddressConfirm_Close();
   g_pageChanged = 0;
   g_previousPage = nullptr;
   g_document = nullptr;
@@ -62,6 +69,7 @@ void Reader_ResetState() {
   g_musicFlags = 0;
   g_currentTune = 0;
   g_musicHandle = 0;
+  g_musicOutputKept = 0;
   g_cdReady = 0;
   g_cdTrack = 0;
   for (int32_t& entry : g_cdTrackTable) entry = 0;
@@ -69,4 +77,5 @@ void Reader_ResetState() {
   g_trayOpen = 0;
   g_readAloudDocument = nullptr;
   g_musicDucked = 0;
+  Volume_Reset();
 }

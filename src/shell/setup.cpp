@@ -61,11 +61,13 @@ void LoadSetup() {
   g_setup = r;
 }
 
-void SaveSetup() {
+void SaveSetup() { Setup_SaveRecord(g_setup); }
+
+void Setup_SaveRecord(const SetupRecord& record) {
   uint8_t bytes[kSetupBytes];
   uint8_t* b = bytes;
   for (auto field : kFields) {
-    uint32_t v = uint32_t(g_setup.*field);
+    uint32_t v = uint32_t(record.*field);
     for (int32_t k = 0; k < 4; k++) *b++ = uint8_t(v >> (8 * k));
   }
   // DIVERGES(setup-save-replace): the original emptied "tavrik.cfg" and

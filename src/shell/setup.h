@@ -34,6 +34,13 @@ void LoadSetup();
 // Writes g_setup to "tavrik.cfg" whole, or leaves the old file as it was
 // when the new one cannot be written. Nothing is reported.
 void SaveSetup();
+// The same for another record (the one F10's dialog chose).
+void Setup_SaveRecord(const SetupRecord& record);
+
+// The record the setup dialog shows and reads back: g_setup for the
+// dialog at the start, the copy that F10's dialog works on while the
+// viewer goes on reading g_setup.
+extern SetupRecord* g_setupInDialog;
 
 // 1 when the dialog ended with OK, 0 with Cancel (the process then ends).
 extern int32_t g_runViewer;

@@ -8,6 +8,7 @@
 // Set by the dialog; read by the start-up once it has ended.
 int32_t g_runViewer = 0;
 int32_t g_saveSetup = 0;
+SetupRecord* g_setupInDialog = &g_setup;
 
 namespace {
 
@@ -16,21 +17,21 @@ int32_t Checked(Dialog* hDlg, int32_t id) {
 }
 
 // The whole dialog back into the record, whatever the command was.
-void ReadDialog(Dialog* hDlg) {
-  g_setup.musicOn = Checked(hDlg, IDC_MSXPLAYER);
-  g_setup.crossFade = Checked(hDlg, IDC_CROSSFADE);
-  g_setup.waitVsync = Checked(hDlg, IDC_WAITVSYNC);
-  g_setup.useMMX = Checked(hDlg, IDC_USEMMX);
+void ReadDialog(Dialog* hDlg, SetupRecord& record) {
+  record.musicOn = Checked(hDlg, IDC_MSXPLAYER);
+  record.crossFade = Checked(hDlg, IDC_CROSSFADE);
+  record.waitVsync = Checked(hDlg, IDC_WAITVSYNC);
+  record.useMMX = Checked(hDlg, IDC_USEMMX);
   // A group with no button checked leaves its setting as it was.
   for (int32_t id : {IDC_TUNE1, IDC_TUNE2, IDC_TUNE3}) {
     if (Checked(hDlg, id)) {
-      g_setup.startTune = id;
+      record.startTune = id;
       break;
     }
   }
   for (int32_t id : {IDC_MAXPERFORMANCE, IDC_MAXSPEED}) {
     if (Checked(hDlg, id)) {
-      g_setup.soundQuality = id;
+      record.soundQuality = id;
       break;
     }
   }
@@ -39,21 +40,22 @@ void ReadDialog(Dialog* hDlg) {
 }  // namespace
 
 intptr_t SetupDialogProc(Dialog* hDlg, uint32_t message, uintptr_t wParam, intptr_t) {
+  SetupRecord& record = *g_setupInDialog;
   switch (message) {
     case WM_INITDIALOG:
-      if (g_setup.waitVsync == 1) CheckDlgButton(hDlg, IDC_WAITVSYNC, BST_CHECKED);
-      if (g_setup.musicOn == 1) CheckDlgButton(hDlg, IDC_MSXPLAYER, BST_CHECKED);
-      if (g_setup.useMMX == 1) CheckDlgButton(hDlg, IDC_USEMMX, BST_CHECKED);
-      if (g_setup.crossFade == 1) CheckDlgButton(hDlg, IDC_CROSSFADE, BST_CHECKED);
+      if (record.waitVsync == 1) CheckDlgButton(hDlg, IDC_WAITVSYNC, BST_CHECKED);
+      if (record.musicOn == 1) CheckDlgButton(hDlg, IDC_MSXPLAYER, BST_CHECKED);
+      if (record.useMMX == 1) CheckDlgButton(hDlg, IDC_USEMMX, BST_CHECKED);
+      if (record.crossFade == 1) CheckDlgButton(hDlg, IDC_CROSSFADE, BST_CHECKED);
       // A stored identifier that names no control leaves its group with
       // none checked (the file's values are kept to the group's own).
-      CheckDlgButton(hDlg, g_setup.startTune, BST_CHECKED);
-      CheckDlgButton(hDlg, g_setup.soundQuality, BST_CHECKED);
+      CheckDlgButton(hDlg, record.startTune, BST_CHECKED);
+      CheckDlgButton(hDlg, record.soundQuality, BST_CHECKED);
       // ORIGINAL: no focus is asked for, so no control has it until Tab or
       // a click; Enter still means OK.
       return 0;
     case WM_COMMAND:
-      ReadDialog(hDlg);
+      ReadDialog(hDlg, record);
       switch (int32_t(wParam & 0xFFFF)) {
         case IDOK:
           g_runViewer = 1;

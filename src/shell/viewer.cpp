@@ -18,6 +18,7 @@
 #include "resources/gif.h"
 #include "resources/picture_cache.h"
 #include "resources/picture_load.h"
+#include "shell/address_confirm.h"
 #include "shell/author.h"
 #include "shell/compose.h"
 #include "shell/display.h"
@@ -25,6 +26,7 @@
 #include "shell/overlay.h"
 #include "shell/read_aloud.h"
 #include "shell/setup.h"
+#include "shell/setup_live.h"
 #include "shell/transitions.h"
 
 ScreenRecord g_screen = {0, 0};
@@ -204,23 +206,53 @@ void ActOnPanel(uint32_t code) {
   }
 }
 
+// A frame while the question before a link's address is up: the page shows
+// as it was and takes nothing (no link, button, scroll, export or back);
+// Enter and Esc answer the question.
+void ConfirmFrame() {
+  Compose_PresentAgain();
+  uint32_t key = InputState.key;
+  // S pressed meanwhile exports nothing, then or later; the wheel's turns
+  // and the buttons are spent here, so a button still held when the
+  // question goes acts on nothing.
+  g_exportKeyDown = (Window_GetAsyncKeyState(Window_KeyOfCharacter('s')) & 0x8000) != 0;
+  g_wheelTurn.exchange(0);
+  InputState.buttons = 0;
+  AddressConfirm_Key(key);
+  InputState.key = 0;
+  ReadAloud_Follow(g_document);
+}
+
 void RunFrame() {
   // The frame's one look at the clock: the held steps and the notice on
   // the screen go by it.
   uint32_t now = Sys_Milliseconds();
   g_overlayClock = now;
+  SetupLive_Take();
+  if (AddressConfirm_Up()) {
+    ConfirmFrame();
+    return;
+  }
   if (g_authorMode)
     g_document = Author_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
   else
     Document_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
+  // A web or mail link clicked in this frame: the question is up from the
+  // next, and nothing more of this frame acts on the page.
+  if (AddressConfirm_Take()) {
+    InputState.key = 0;
+    InputState.buttons = 0;
+    return;
+  }
 
   // DIVERGES(export-once-per-press): the original exported on every frame
   // while S was down (or pressed since the last look), about two files a
   // second with its pause, so a press held a moment too long wrote several
   // copies; a press exports once now: on the first frame that sees it, as
   // before, and not again until the key was seen up.
+  // S typed into F10's dialog over the page is the dialog's.
   uint16_t s = Window_GetAsyncKeyState(Window_KeyOfCharacter('s'));
-  bool newPress = s != 0 && !g_exportKeyDown;
+  bool newPress = s != 0 && !g_exportKeyDown && !SetupLive_DialogUp();
   g_exportKeyDown = (s & 0x8000) != 0;
   if (newPress) Document_ExportText(g_document);
 
@@ -324,6 +356,7 @@ void ViewerMain() {
   g_wheelRest = 0;
 
   while (!g_quitRequested) RunFrame();
+  AddressConfirm_Close();  // X quits with the question up: nothing is opened
   ReadAloud_Stop();
 
   g_cursorRequest = CURSOR_HIDE;

@@ -12,6 +12,7 @@
 #include "base/input.h"
 #include "base/notice.h"
 #include "base/window.h"
+#include "document/document_links.h"
 #include "document/text_utf8.h"
 #include "platform/dialog.h"
 #include "platform/notice_sink.h"
@@ -20,10 +21,12 @@
 #include "shell/display.h"
 #include "shell/reader_state.h"
 #include "shell/setup.h"
+#include "shell/setup_live.h"
 #include "shell/transitions.h"
 #include "shell/viewer.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
+#include "sound/volume.h"
 
 void* g_hDC = nullptr;
 
@@ -82,6 +85,30 @@ void FunctionKey(uintptr_t key) {
   }
 }
 
+// The volume as the notice shows it, for two seconds.
+void ShowVolume() {
+  char text[32];
+  Volume_Describe(text, sizeof text);
+  Notice_Show(text);
+}
+
+// DIVERGES(volume-keys): the original had no volume of its own, so its
+// music could be made quieter only in the desktop's mixer; + and - (and
+// the keypad's) step the music's and the CD's volume through ten levels
+// and M mutes, as a gain beneath the output volume that the player and
+// the closing set as they always did. The level shows on the notice line.
+void VolumeKey(uintptr_t key) {
+  switch (key) {
+    case VK_ADD:
+    case VK_OEM_PLUS: Volume_Step(1); break;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS: Volume_Step(-1); break;
+    case 'M': Volume_ToggleMute(); break;
+    default: return;
+  }
+  ShowVolume();
+}
+
 }  // namespace
 
 intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -136,6 +163,19 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
       // pressed while it is held.
       if (KeyIsDownOrWasPressed('x') || KeyIsDownOrWasPressed('X')) g_quitRequested = 1;
       FunctionKey(wParam);
+      VolumeKey(wParam);
+      break;
+    case WM_SYSKEYDOWN:
+      // F10 is the system's key: it never reaches the viewer as a key.
+      if (wParam == uintptr_t(VK_F10) && (lParam & (intptr_t(1) << 30)) == 0 &&
+          g_threadStart == THREAD_STARTED && !g_viewerDone)
+        SetupLive_Run();
+      break;
+    case WM_ACTIVATE:
+      // DIVERGES(mute-unfocused): the original played on whichever program
+      // had the keyboard; with --mute-unfocused the music is silent while
+      // the reader's window does not have it (without, this changes nothing).
+      Volume_SetFocused(wParam != 0);
       break;
     case WM_CLOSE:
       // DIVERGES(system-close-ends-viewer): the original destroyed the
@@ -173,6 +213,8 @@ int32_t WinMain(const ReaderOptions& options) {
   g_firstPaintDone = false;
   g_authorMode = options.author;
   g_exportUtf8 = options.exportUtf8 ? 1 : 0;
+  g_confirmAddresses = options.confirmLinks ? 1 : 0;
+  Volume_SetMuteUnfocused(options.muteUnfocused);
   // What the platform has to tell (a screenshot saved) goes on the notice line.
   Platform_SetNoticeSink(Notice_Show);
   WindowOptions windowOptions;
@@ -205,6 +247,9 @@ int32_t WinMain(const ReaderOptions& options) {
   }
   DebugTrace("LeaveCriticalSection");
 
+  // From here on the window's thread keeps its own copy of the settings;
+  // g_setup is the viewer's.
+  SetupLive_Start(g_setup);
   // Forget presses of X and S made before now (in the setup dialog): they
   // must neither quit nor export.
   for (int32_t ch : {'x', 'X', 's', 'S'}) KeyIsDownOrWasPressed(ch);

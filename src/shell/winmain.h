@@ -16,7 +16,9 @@ struct ReaderOptions {
   // caller); pages are read again when their files change, and a page that
   // fails shows its error.
   bool author = false;
-  bool exportUtf8 = false;  // --export-utf8: exports in UTF-8, the system's line ends
+  bool exportUtf8 = false;     // --export-utf8: exports in UTF-8, the system's line ends
+  bool muteUnfocused = false;  // --mute-unfocused: no music while the window lacks the keyboard
+  bool confirmLinks = true;    // false (--no-confirm-links): web and mail links open at once
 };
 
 // Runs the reader in the working folder (the magazine's): the window, the

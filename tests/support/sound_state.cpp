@@ -9,6 +9,7 @@
 #include "platform/system_memory.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
+#include "sound/volume.h"
 
 void SoundState_Reset() {
   static int window;  // any address stands for the window
@@ -18,12 +19,14 @@ void SoundState_Reset() {
   g_musicFlags = 0;
   g_currentTune = 0;
   g_musicHandle = 0;
+  g_musicOutputKept = 0;
   g_cdReady = 0;
   g_cdTrack = 0;
   for (int32_t& e : g_cdTrackTable) e = 0;
   g_cdTableValid = 0;
   g_trayOpen = 0;
   BassMemory_Reset();
+  Volume_Reset();
   CdTrayMemory_Reset();
   CdImage_UseDrive();
   SpeechMemory_Reset();
