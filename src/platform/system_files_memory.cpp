@@ -4,6 +4,7 @@
 // it: writes are accepted, and the close that finds no room says so.
 #include "platform/system.h"
 #include "platform/system_memory.h"
+#include "platform/system_save.h"
 #include "platform/system_watch_local.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ struct WorkingFolder {
   std::map<std::string, std::shared_ptr<StoredFile>> files;
   std::set<std::string> folders;
   size_t diskFree = SIZE_MAX;  // bytes that writes may still add in all
+  // Folders nothing can be written in, as on a CD-ROM ("" the working
+  // folder: every relative name); SysMemory_SetFolderReadOnly.
+  std::set<std::string> readOnly;
+  std::string name = "magazine";  // the working folder's own name
 };
 
 struct MemoryFiles {
@@ -64,6 +69,17 @@ std::string ParentOf(const std::string& key) {
 
 bool IsFolder(const std::string& key) { return key.empty() || Here().folders.count(key) != 0; }
 
+// True when key lies in a read-only folder: nothing there is made,
+// emptied, removed or renamed.
+bool ReadOnly(const std::string& key) {
+  for (const std::string& folder : Here().readOnly) {
+    if (folder.empty() ? key.empty() || key[0] != '/'
+                       : key.compare(0, folder.size() + 1, folder + "/") == 0)
+      return true;
+  }
+  return false;
+}
+
 // Makes key and the folders above it; false when a file stands in the way.
 bool MakeFolders(const std::string& key) {
   for (size_t end = 0; end != std::string::npos;) {
@@ -99,6 +115,7 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   }
   if (IsFolder(key) || !IsFolder(ParentOf(key))) return nullptr;
   if (mode == SYS_FILE_CREATE && it != files.end()) return nullptr;
+  if (ReadOnly(key)) return nullptr;
   if (it == files.end()) it = files.emplace(key, std::make_shared<StoredFile>()).first;
   Here().diskFree += it->second->bytes.size();
   it->second->bytes.clear();
@@ -181,7 +198,7 @@ bool Sys_FileRemove(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
   auto it = Here().files.find(Key(name));
-  if (it == Here().files.end()) return false;
+  if (it == Here().files.end() || ReadOnly(it->first)) return false;
   Here().diskFree += it->second->bytes.size();
   Here().files.erase(it);
   SysWatchMemory_Note(Key(name));
@@ -195,6 +212,7 @@ bool Sys_FileRename(const char* from, const char* to) {
   std::string target = Key(to);
   auto it = files.find(Key(from));
   if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target))) return false;
+  if (ReadOnly(it->first) || ReadOnly(target)) return false;
   std::shared_ptr<StoredFile> moving = it->second;
   files.erase(it);
   auto old = files.find(target);
@@ -214,7 +232,35 @@ bool Sys_FolderExists(const char* name) {
 bool Sys_MakeFolder(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
-  return MakeFolders(Key(name));
+  std::string key = Key(name);
+  if (!IsFolder(key) && ReadOnly(key)) return false;
+  return MakeFolders(key);
+}
+
+bool Sys_FolderWritable(const char* name) {
+  if (!name) return false;
+  std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(name);
+  return IsFolder(key) && !ReadOnly(key.empty() ? std::string("a") : key + "/a");
+}
+
+std::string Sys_WorkingFolderName() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  return Here().name;
+}
+
+void SysMemory_SetFolderReadOnly(const std::string& folder, bool readOnly) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(folder.c_str());
+  if (readOnly)
+    Here().readOnly.insert(key);
+  else
+    Here().readOnly.erase(key);
+}
+
+void SysMemory_SetWorkingFolderName(const std::string& name) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  Here().name = name;
 }
 
 bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),

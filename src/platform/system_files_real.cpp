@@ -2,8 +2,11 @@
 // what the C library cannot tell (a file's identity, an atomic rename) and
 // the C++ library's folders. Another system replaces this file alone.
 #include "platform/system.h"
+#include "platform/system_save.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -127,4 +130,21 @@ bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* con
     visit(name.c_str(), context);
   }
   return !ec;
+}
+
+// The system's own answer for this process (its effective user, a
+// read-only mount): no file is made to find out.
+bool Sys_FolderWritable(const char* name) {
+  if (!name) return false;
+  const char* folder = *name ? name : ".";
+  struct stat st;
+  if (stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string Sys_WorkingFolderName() {
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  if (ec) return std::string();
+  return here.filename().string();
 }

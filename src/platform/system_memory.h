@@ -72,6 +72,13 @@ void SysMemory_RemoveAllFiles();
 // Calls nest.
 void SysMemory_EnterFreshFolder();
 void SysMemory_LeaveFolder();
+// Makes nothing writable in folder (and below it), as on a CD-ROM, or
+// lifts that again: "" is the working folder with every relative name,
+// an absolute folder the names below it. Files stay readable.
+void SysMemory_SetFolderReadOnly(const std::string& folder, bool readOnly);
+// The working folder's own name, for Sys_WorkingFolderName ("magazine" in
+// a fresh folder).
+void SysMemory_SetWorkingFolderName(const std::string& name);
 // How many bytes writes may still add to the files in all; a write past it
 // is accepted but its bytes are lost and the file's close reports failure,
 // as a full disk does to a buffered stream. SIZE_MAX (the default) for no

@@ -232,8 +232,9 @@ TEST_F(ControlsTest, F10AppliesTheMusicAtOnceAsTheKeysAndTheStartDo) {
       {"nothing changed", {}, {}, {}},
       {"another starting tune: switched to as F2 does",
        {IDC_TUNE2},
-       {"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_ChannelStop(1)", "BASS_MusicFree(1)", "BASS_MusicLoad(0,\"nameless.xm\",0,0,6)",
-        "BASS_MusicPlayEx(2,0,-1,1)", "BASS_SetVolume(100)"},
+       {"BASS_CDInDrive()", "BASS_ChannelStop(0)", "BASS_ChannelStop(1)", "BASS_MusicFree(1)",
+        "BASS_MusicLoad(0,\"nameless.xm\",0,0,6)", "BASS_MusicPlayEx(2,0,-1,1)",
+        "BASS_SetVolume(100)"},
        {}},
       {"music off: F1 then does nothing",
        {IDC_MSXPLAYER},
@@ -356,8 +357,9 @@ TEST_F(ControlsTest, SaveSetupInF10WritesTheFileAsAtTheStartEvenWithCancel) {
     EXPECT_EQ(r.code, 0) << "Cancel over the page does not end the reader";
     auto file = SysMemory_GetFile(kSetupFileName);
     ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(*file, (std::vector<uint8_t>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,  //
-                                           0x5A, 0x02, 0, 0, 0x6B, 0, 0, 0}));
+    EXPECT_EQ(*file,
+              (std::vector<uint8_t>{0,    0,    0, 0, 1,    0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,  //
+                                    0x5A, 0x02, 0, 0, 0x6B, 0, 0, 0}));
     EXPECT_EQ(Count(calls, "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)"), c.applied ? 1u : 0u);
   }
 }
@@ -463,7 +465,11 @@ TEST_F(ControlsTest, NoConfirmLinksOpensAtOnceAndARefusedAddressIsNeverAsked) {
     const char* trace;  // a line beside the normal ones, before "Thread END"
   } cases[] = {
       {"--no-confirm-links", false, "URL:http://tavrik.example/issue2/", {kWeb}, false, nullptr},
-      {"a refused address", true, "URL:file:///etc/passwd", {}, false,
+      {"a refused address",
+       true,
+       "URL:file:///etc/passwd",
+       {},
+       false,
        "Link address refused: file:///etc/passwd"},
   };
   for (const Case& c : cases) {
