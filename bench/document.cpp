@@ -3,10 +3,10 @@
 // and each scroll step on a
 // document of 10,000 rows deep down in it (goal: well under a millisecond).
 #include "document/document.h"
-#include "document/document_fonts.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
+#include "platform/text_faces.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
 #include "support/document_world.h"
@@ -108,16 +108,17 @@ const std::string& Rows() {
   return r;
 }
 
-// With arg 1, every parse measures its fonts afresh, as the first document
-// that uses a style does; with 0 the styles were measured before, as for
-// every later document of the run.
+// Every parse makes its fonts and measures the bytes it lays out in them.
+// With arg 1 it also fits each face's sizes afresh, as the first document of
+// a run that uses a face and size does; with 0 those fits were made before,
+// as for every later document.
 void BM_ParseAndLayout1MB(benchmark::State& state) {
   EnterWorld(Article(), Rows());
   uint32_t runs = 0;
   int32_t fonts = 0;
   bool cold = state.range(0) != 0;
   for (auto _ : state) {
-    if (cold) DocFonts_ForgetWidths();
+    if (cold) TextFaces_ForgetMeasures();
     Document* d = new Document;
     Document_Parse(d, "ARTS/article.TK2");
     runs = d->runCount;

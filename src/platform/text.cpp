@@ -1,8 +1,10 @@
 // The text service over FreeType: GDI-style fonts (cell height, average
 // width, weight, italic, underline, face name), advance widths, extents and
-// drawing of OEM byte strings into RGB555 pixels without antialiasing. Each
-// font owns its FreeType face and a cache of its 256 glyphs, rendered once
-// as runs of ink pixels.
+// drawing of OEM byte strings into RGB555 pixels without antialiasing. A font
+// keeps its metrics and the advances it has measured; its FreeType face and
+// the cache of its glyphs, rendered once as runs of ink pixels, are held by
+// the fonts used last only (kLiveFaces of them), and made again, alike, when
+// an evicted font is used.
 #include "platform/text.h"
 
 #include "platform/system.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,6 +28,11 @@ namespace {
 // memory; such a font cannot be made.
 constexpr int32_t kMaxCell = 2048;
 
+// Fonts that hold their FreeType face and glyphs at once, over all fonts of
+// the process: a face and its glyphs take some 45 KB, and a page can ask
+// for any number of different fonts.
+constexpr int kLiveFaces = 256;
+
 // One horizontal run of ink, relative to the pen on the baseline.
 struct InkSpan {
   int16_t dy;
@@ -33,9 +41,7 @@ struct InkSpan {
 };
 
 struct Glyph {
-  bool ready = false;         // ink rendered
-  bool advanceReady = false;  // advance known (measuring needs no ink)
-  int32_t advance = 0;
+  bool ready = false;  // ink rendered
   // The ink's bounding box relative to the pen on the baseline: [x0, x1) x [y0, y1).
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::vector<InkSpan> spans;
@@ -48,9 +54,9 @@ struct Box {
 }  // namespace
 
 struct TextFont {
-  FT_Face face = nullptr;
-  std::shared_ptr<const std::vector<uint8_t>> fileBytes;  // what face reads from
   TextFaceChoice choice;
+  std::shared_ptr<const std::vector<uint8_t>> fileBytes;  // what face reads from
+  FT_F26Dot6 charWidth = 0, charHeight = 0;               // the size set on the face
   int32_t cellHeight = 0;
   int32_t ascent = 0;
   bool underline = false;
@@ -60,7 +66,15 @@ struct TextFont {
   bool obliqueSynth = false;
   int32_t codePage = 437;
   int32_t spaceAdvance = 0;
-  std::array<Glyph, 256> glyphs;
+  // Advances measured so far (measuring needs no ink, and no face once known).
+  std::array<int32_t, 256> advances{};
+  std::bitset<256> advanceKnown;
+  // The face and the glyphs, while the font is live; LiveLock guards them
+  // and the links.
+  FT_Face face = nullptr;
+  std::unique_ptr<std::array<Glyph, 256>> glyphs;
+  TextFont* newer = nullptr;  // towards the font used last
+  TextFont* older = nullptr;
 };
 
 struct TextContext {
@@ -75,8 +89,12 @@ struct TextContext {
 namespace {
 
 // Font units per ASCII character, on average over the printable range: what
-// a GDI width asks for is this average in pixels.
-double AverageAsciiAdvance(FT_Face face) {
+// a GDI width asks for is this average in pixels. The same for every size,
+// so kept per face.
+std::mutex g_averageLock;
+std::map<std::pair<std::string, int>, double> g_averages;
+
+double MeasureAverageAsciiAdvance(FT_Face face) {
   double sum = 0;
   int count = 0;
   for (FT_ULong c = 0x20; c < 0x7F; c++) {
@@ -90,6 +108,19 @@ double AverageAsciiAdvance(FT_Face face) {
   TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   if (os2 && os2->xAvgCharWidth > 0) return os2->xAvgCharWidth;
   return face->units_per_EM / 2.0;
+}
+
+double AverageAsciiAdvance(TextFont* font) {
+  std::pair<std::string, int> key{font->choice.file, font->choice.index};
+  {
+    std::lock_guard<std::mutex> guard(g_averageLock);
+    auto found = g_averages.find(key);
+    if (found != g_averages.end()) return found->second;
+  }
+  double average = MeasureAverageAsciiAdvance(font->face);
+  std::lock_guard<std::mutex> guard(g_averageLock);
+  g_averages[key] = average;
+  return average;
 }
 
 // The hinted advances of printable ASCII at a horizontal size, on average.
@@ -113,12 +144,15 @@ double HintedAsciiAverage(TextFont* font, double xPpem, double yPpem) {
 // leave the average advance well off the width asked for; of the whole
 // sizes on either side of the exact one, take the one whose hinted
 // advances come closest. Kept per face and request, as fonts are made often.
+using FitKey = std::tuple<std::string, int, long, int32_t, bool>;
+std::mutex g_fitLock;
+std::map<FitKey, double> g_fitted;
+
 double FitWidth(TextFont* font, double xPpem, double yPpem, int32_t width) {
-  using Key = std::tuple<std::string, int, long, int32_t, bool>;
-  static std::mutex lock;
-  static std::map<Key, double> fitted;
-  Key key{font->choice.file, font->choice.index, std::lround(yPpem * 64), width,
-          font->emboldenSynth};
+  std::mutex& lock = g_fitLock;
+  std::map<FitKey, double>& fitted = g_fitted;
+  FitKey key{font->choice.file, font->choice.index, std::lround(yPpem * 64), width,
+             font->emboldenSynth};
   {
     std::lock_guard<std::mutex> guard(lock);
     auto found = fitted.find(key);
@@ -166,13 +200,13 @@ bool SizeFace(TextFont* font, int32_t height, int32_t width) {
     font->cellHeight = std::max(1, int32_t(std::lround(yPpem * cellUnits / upem)));
   }
   font->ascent = int32_t(std::lround(font->cellHeight * ascUnits / cellUnits));
-  double xPpem = width != 0 ? std::abs(width) * upem / AverageAsciiAdvance(face) : yPpem;
+  double xPpem = width != 0 ? std::abs(width) * upem / AverageAsciiAdvance(font) : yPpem;
   if (yPpem < 1) yPpem = 1;
   if (xPpem < 1) xPpem = 1;
   if (width != 0) xPpem = FitWidth(font, xPpem, yPpem, std::abs(width));
-  if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(xPpem * 64)),
-                       FT_F26Dot6(std::lround(yPpem * 64)), 72, 72) != 0)
-    return false;
+  font->charWidth = FT_F26Dot6(std::lround(xPpem * 64));
+  font->charHeight = FT_F26Dot6(std::lround(yPpem * 64));
+  if (FT_Set_Char_Size(face, font->charWidth, font->charHeight, 72, 72) != 0) return false;
   // Underline from the face's own position and thickness, kept inside the cell.
   double yScale = yPpem / upem;
   int32_t thickness = std::max(1, int32_t(std::lround(face->underline_thickness * yScale)));
@@ -196,23 +230,102 @@ bool InkAt(const FT_Bitmap& b, int x, int y) {
   }
 }
 
+// --- Live faces ---------------------------------------------------------------
+// The fonts that hold a face, from the one used last to the one used
+// longest ago. The lock is held whenever a face or a glyph cache is used,
+// made or released, so that no thread's font loses its face in mid-use.
+std::mutex& LiveLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed: fonts may outlive statics
+  return *lock;
+}
+TextFont* g_newest = nullptr;
+TextFont* g_oldest = nullptr;
+int g_liveCount = 0;
+
+void Unlink(TextFont* font) {
+  (font->newer ? font->newer->older : g_newest) = font->older;
+  (font->older ? font->older->newer : g_oldest) = font->newer;
+  font->newer = font->older = nullptr;
+  g_liveCount--;
+}
+
+void LinkNewest(TextFont* font) {
+  font->older = g_newest;
+  font->newer = nullptr;
+  (g_newest ? g_newest->newer : g_oldest) = font;
+  g_newest = font;
+  g_liveCount++;
+}
+
+void CloseFace(TextFont* font) {
+  if (font->face) {
+    std::lock_guard<std::mutex> guard(TextFaces_Lock());
+    FT_Done_Face(font->face);
+  }
+  font->face = nullptr;
+  font->glyphs.reset();
+}
+
+// Gives up the faces used longest ago beyond kLiveFaces, never keep's.
+void EvictBeyondLimit(const TextFont* keep) {
+  while (g_liveCount > kLiveFaces && g_oldest && g_oldest != keep) {
+    TextFont* old = g_oldest;
+    Unlink(old);
+    CloseFace(old);
+  }
+}
+
+bool OpenFace(TextFont* font) {
+  std::lock_guard<std::mutex> guard(TextFaces_Lock());
+  FT_Library library = TextFaces_Library();
+  if (!library || !font->fileBytes ||
+      FT_New_Memory_Face(library, font->fileBytes->data(), FT_Long(font->fileBytes->size()),
+                         font->choice.index, &font->face) != 0) {
+    font->face = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// With LiveLock held: the font's face and glyphs, made again as they were
+// made first (the same file, character map and size) when the font was
+// evicted; the font becomes the newest. False only when the face cannot be
+// made again (no memory).
+bool Live(TextFont* font) {
+  if (font->face) {
+    if (font != g_newest) {
+      Unlink(font);
+      LinkNewest(font);
+    }
+    return true;
+  }
+  if (!OpenFace(font)) return false;
+  if (FT_Select_Charmap(font->face, FT_ENCODING_UNICODE) != 0 ||
+      FT_Set_Char_Size(font->face, font->charWidth, font->charHeight, 72, 72) != 0) {
+    CloseFace(font);
+    return false;
+  }
+  font->glyphs = std::make_unique<std::array<Glyph, 256>>();
+  LinkNewest(font);
+  EvictBeyondLimit(font);
+  return true;
+}
+
 void RenderGlyph(TextFont* font, uint8_t byte) {
-  Glyph& g = font->glyphs[byte];
+  Glyph& g = (*font->glyphs)[byte];
   g.ready = true;
-  g.advanceReady = true;
   uint32_t ch = Text_ByteToUnicode(font->codePage, byte);
   FT_Face face = font->face;
-  if (ch == 0) {
-    g.advance = font->spaceAdvance;
-    return;
-  }
+  int32_t advance = font->spaceAdvance;
+  auto known = [&] {
+    font->advances[byte] = advance;
+    font->advanceKnown.set(byte);
+  };
+  if (ch == 0) return known();
   FT_UInt index = FT_Get_Char_Index(face, ch);  // 0: the face's missing-glyph box
   FT_Int32 flags = FT_LOAD_TARGET_MONO;
   if (font->obliqueSynth) flags |= FT_LOAD_NO_BITMAP;
-  if (FT_Load_Glyph(face, index, flags) != 0) {
-    g.advance = font->spaceAdvance;
-    return;
-  }
+  if (FT_Load_Glyph(face, index, flags) != 0) return known();
   FT_GlyphSlot slot = face->glyph;
   if (font->obliqueSynth && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     // The slant of GDI's simulated italic, about 1 in 5, leaning right.
@@ -222,8 +335,8 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
   // Simulated bold as GDI made it: every row smeared one pixel to the right,
   // and one pixel more advance.
   int extraColumn = font->emboldenSynth ? 1 : 0;
-  g.advance = int32_t((slot->advance.x + 32) >> 6) + extraColumn;
-  g.advanceReady = true;
+  advance = int32_t((slot->advance.x + 32) >> 6) + extraColumn;
+  known();
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
     return;
   const FT_Bitmap& bitmap = slot->bitmap;
@@ -262,26 +375,34 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
   }
 }
 
-// The advance alone, as RenderGlyph finds it: the hinted glyph is loaded but
-// not rasterised, since a document measures every byte of each of its fonts
-// and draws only a few of them.
-int32_t AdvanceOf(TextFont* font, uint8_t byte) {
-  Glyph& g = font->glyphs[byte];
-  if (g.advanceReady) return g.advance;
-  g.advanceReady = true;
-  g.advance = font->spaceAdvance;
+// With LiveLock held and the font live: the advance alone, as RenderGlyph
+// finds it: the hinted glyph is loaded but not rasterised, since a document
+// measures the bytes of each of its fonts and draws only a few of them.
+int32_t MeasureAdvance(TextFont* font, uint8_t byte) {
+  int32_t advance = font->spaceAdvance;
   uint32_t ch = Text_ByteToUnicode(font->codePage, byte);
-  if (ch == 0) return g.advance;
   FT_Face face = font->face;
   FT_Int32 flags = FT_LOAD_TARGET_MONO;
   if (font->obliqueSynth) flags |= FT_LOAD_NO_BITMAP;
-  if (FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), flags) != 0) return g.advance;
-  g.advance = int32_t((face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
-  return g.advance;
+  if (ch != 0 && FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), flags) == 0)
+    advance = int32_t((face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
+  font->advances[byte] = advance;
+  font->advanceKnown.set(byte);
+  return advance;
 }
 
+// The advance of a byte: known once measured, else measured on the face
+// (made live for it); a font whose face cannot be made again measures 0.
+int32_t AdvanceOf(TextFont* font, uint8_t byte) {
+  if (font->advanceKnown.test(byte)) return font->advances[byte];
+  std::lock_guard<std::mutex> guard(LiveLock());
+  if (!Live(font)) return 0;
+  return MeasureAdvance(font, byte);
+}
+
+// With LiveLock held and the font live.
 inline const Glyph& GlyphOf(TextFont* font, uint8_t byte) {
-  Glyph& g = font->glyphs[byte];
+  Glyph& g = (*font->glyphs)[byte];
   if (!g.ready) RenderGlyph(font, byte);
   return g;
 }
@@ -314,6 +435,8 @@ void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int
   TextFont* font = c->font;
   if (!font || !c->pixels || !text || length <= 0) return;
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  std::lock_guard<std::mutex> guard(LiveLock());
+  if (!Live(font)) return;
   int64_t baseline = y + font->ascent;
   int64_t pen = x;
   const int64_t width = c->width;
@@ -335,7 +458,7 @@ void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int
           FillRow(c, clip, baseline + s.dy, pen + s.dx, pen + s.dx + s.length);
       }
     }
-    pen += g.advance + int64_t(c->extra);
+    pen += font->advances[static_cast<uint8_t>(text[i])] + int64_t(c->extra);
   }
   if (font->underline)
     for (int32_t r = 0; r < font->underlineThickness; r++)
@@ -362,15 +485,11 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
   }
   {
     std::lock_guard<std::mutex> guard(TextFaces_Lock());
-    FT_Library library = TextFaces_Library();
     font->fileBytes = TextFaces_FileBytes(font->choice.file);
-    if (!library || !font->fileBytes ||
-        FT_New_Memory_Face(library, font->fileBytes->data(), FT_Long(font->fileBytes->size()),
-                           font->choice.index, &font->face) != 0) {
-      font->face = nullptr;
-      delete font;
-      return nullptr;
-    }
+  }
+  if (!OpenFace(font)) {
+    delete font;
+    return nullptr;
   }
   // fontconfig reports the weight and slant it was asked for when it expects
   // the renderer to synthesize them, so the face itself says what it is.
@@ -383,21 +502,36 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
   font->underline = underline != 0;
   font->codePage = Text_CodePage();
   if (FT_Select_Charmap(font->face, FT_ENCODING_UNICODE) != 0 || !SizeFace(font, height, width)) {
-    Text_DeleteFont(font);
+    CloseFace(font);
+    delete font;
     return nullptr;
   }
   FT_UInt space = FT_Get_Char_Index(font->face, ' ');
   if (space && FT_Load_Glyph(font->face, space, FT_LOAD_TARGET_MONO) == 0)
     font->spaceAdvance =
         int32_t((font->face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
+  font->glyphs = std::make_unique<std::array<Glyph, 256>>();
+  std::lock_guard<std::mutex> guard(LiveLock());
+  LinkNewest(font);
+  EvictBeyondLimit(font);
   return font;
+}
+
+int32_t Text_FaceNumber(const char* face, int32_t weight, int32_t italic) {
+  if (weight <= 0) weight = 400;  // as Text_CreateFont takes it
+  TextFaceChoice choice;
+  if (!TextFaces_Choose(face, weight, italic != 0, &choice)) return 0;
+  return TextFaces_Number(choice);
 }
 
 void Text_DeleteFont(TextFont* font) {
   if (!font) return;
-  if (font->face) {
-    std::lock_guard<std::mutex> guard(TextFaces_Lock());
-    FT_Done_Face(font->face);
+  {
+    std::lock_guard<std::mutex> guard(LiveLock());
+    if (font->face) {
+      Unlink(font);
+      CloseFace(font);
+    }
   }
   delete font;
 }
@@ -502,10 +636,26 @@ void Text_GetFontInfo(TextFont* font, TextFontInfo* info) {
 
 int32_t Text_CountMissingGlyphs(TextFont* font) {
   if (!font) return 0;
+  std::lock_guard<std::mutex> guard(LiveLock());
+  if (!Live(font)) return 0;
   int32_t missing = 0;
   for (int b = 0x20; b <= 0xFF; b++) {
     uint32_t ch = Text_ByteToUnicode(font->codePage, uint8_t(b));
     if (ch && FT_Get_Char_Index(font->face, ch) == 0) missing++;
   }
   return missing;
+}
+
+int32_t TextFaces_LiveFonts() {
+  std::lock_guard<std::mutex> guard(LiveLock());
+  return g_liveCount;
+}
+
+void TextFaces_ForgetMeasures() {
+  {
+    std::lock_guard<std::mutex> guard(g_averageLock);
+    g_averages.clear();
+  }
+  std::lock_guard<std::mutex> guard(g_fitLock);
+  g_fitted.clear();
 }
