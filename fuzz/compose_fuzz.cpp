@@ -21,7 +21,6 @@
 #include "platform/display_memory.h"
 #include "platform/system_memory.h"
 #include "platform/text.h"
-#include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
 #include "shell/compose.h"
 #include "shell/display.h"
@@ -98,10 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t x = uint32_t(data[0] | data[1] << 8), y = uint32_t(data[2] | data[3] << 8);
   uint8_t buttons = data[4], flags = data[5], down = data[8], move = data[9];
   int16_t top = int16_t(data[6] | data[7] << 8);
-  std::vector<ResPackEntry> entries = Fuzz_EnterDocumentWorld();
-  entries.push_back({"ARTS/fuzz.TK2", std::vector<uint8_t>(data + 10, data + size)});
-  std::string error;
-  if (!ResPack_Write("tavrik.rs", entries, &error)) std::abort();
+  // The markup is parsed as given; the archive of the fixed entries (the
+  // font, the pictures) was written once.
+  int32_t length = size - 10 < size_t(INT32_MAX) ? int32_t(size - 10) : INT32_MAX;
 
   g_setup = SetupRecord{flags & 8 ? 1 : 0, 0, flags & 16 ? 1 : 0, flags & 2 ? 1 : 0, 600, 107};
   g_hitMap = flags & 4 ? g_smallMap : g_fullMap;
@@ -111,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SysMemory_CatchExit([&] {
     OpenFakeDisplay(flags);
     doc = new Document;
-    Document_Parse(doc, "ARTS/fuzz.TK2");
+    Document_ParseText(doc, "ARTS/fuzz.TK2", data + 10, length);
     Document_SetTopRow(doc, top);
     for (int i = 0; i < down; i++) Document_LineDown(doc, 292);
     InputState.mouseX = x;

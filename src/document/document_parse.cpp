@@ -378,6 +378,7 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
   DocFonts_Free(&scratch.fonts);
   Heap_Free(scratch.defaultWidths);
   scratch.defaultWidths = nullptr;
+  Document_IndexRows(doc);
 
   for (IconEntry* e = doc->icons; e->next; e = e->next) {
     PreloadPicture(e->picture);
@@ -423,6 +424,10 @@ Document* Document_Destroy(Document* doc) {
     e = next;
   }
   Heap_Free(doc->text);
+  Heap_Free(doc->rowStarts);
+  Document_FreeIconIndex(doc);
+  doc->rowStarts = nullptr;
+  doc->rowCount = 0;
   doc->runText = nullptr;
   doc->fonts = nullptr;
   doc->fontCount = 0;

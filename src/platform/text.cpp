@@ -31,6 +31,10 @@ constexpr int32_t kMaxCell = 2048;
 // Fonts that hold their FreeType face and glyphs at once, over all fonts of
 // the process: a face and its glyphs take some 45 KB, and a page can ask
 // for any number of different fonts.
+// DIVERGES(text-faces-evicted): GDI kept all of a font for as long as the
+// font lived; here the fonts used longest ago give up their face and glyphs
+// and make them again, alike, when they are used, so that a page of
+// thousands of fonts does not take gigabytes.
 constexpr int kLiveFaces = 256;
 
 // One horizontal run of ink, relative to the pen on the baseline.

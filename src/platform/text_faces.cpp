@@ -249,8 +249,12 @@ bool Unknowable(const std::string& name) {
   if (known.firstLetters[uint8_t(std::tolower(static_cast<unsigned char>(name[0])))]) return false;
   std::string folded = Folded(name);
   for (size_t i = 0; i < folded.size(); i++)
-    for (const std::string& s : known.strings[uint8_t(folded[i])])
-      if (folded.compare(i, s.size(), s) == 0) return false;
+    for (const std::string& s : known.strings[uint8_t(folded[i])]) {
+      if (s.size() > folded.size() - i) continue;
+      size_t k = 1;  // the first byte chose the bucket
+      while (k < s.size() && s[k] == folded[i + k]) k++;
+      if (k == s.size()) return false;
+    }
   return true;
 }
 
