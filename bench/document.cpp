@@ -1,7 +1,7 @@
 // The document engine's speed: parsing and laying out a 1 MB article with a
-// realistic mix of tags (goal: at least 100 MB/s, its styles measured before),
-// and each scroll step on a
-// document of 10,000 rows deep down in it (goal: well under a millisecond).
+// realistic mix of tags (goal: at least 150 MB/s, its fonts made and
+// measured on demand), and each scroll step on a document of 10,000 rows
+// deep down in it against its top (goal: at most 1.5 times).
 #include "document/document.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
@@ -12,8 +12,8 @@
 #include "support/document_world.h"
 #include "support/png_build.h"
 
-#include <benchmark/benchmark.h>
 #include <png.h>
+#include "bench_ratio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,10 +108,11 @@ const std::string& Rows() {
   return r;
 }
 
-// Every parse makes its fonts and measures the bytes it lays out in them.
-// With arg 1 it also fits each face's sizes afresh, as the first document of
-// a run that uses a face and size does; with 0 those fits were made before,
-// as for every later document.
+// Every parse makes its fonts and measures the bytes it lays out in them,
+// as the first document that uses a style does (goal: at least 150 MB/s).
+// With first_of_run 1 it also fits each face's sizes afresh, as the first
+// document of a run that uses a face and size does; with 0 those fits were
+// made before, as for every later document.
 void BM_ParseAndLayout1MB(benchmark::State& state) {
   EnterWorld(Article(), Rows());
   uint32_t runs = 0;
@@ -138,7 +139,11 @@ void BM_ParseAndLayout1MB(benchmark::State& state) {
   state.counters["tags"] = double(tags);
   state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_ParseAndLayout1MB)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndLayout1MB)
+    ->ArgName("first_of_run")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Each step from the row arg, set again before every step: the first
 // visible run is found from the start of the document each time.
@@ -189,9 +194,20 @@ BENCHMARK_TEMPLATE(BM_Scroll, 3)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Scroll, 4)
     ->Name("BM_FindFirstVisibleRun")
+    ->Arg(1)
     ->Arg(9999)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const char* mb = "1e6 bytes a second";
+  return RunWithRatios(
+      argc, argv,
+      {{"BM_ParseAndLayout1MB/first_of_run:0", mb, "at least 150", "bytes_per_second", 1e6},
+       {"BM_ParseAndLayout1MB/first_of_run:1", mb, "reported", "bytes_per_second", 1e6},
+       {"BM_FindFirstVisibleRun/9999", "BM_FindFirstVisibleRun/1", "at most 1.5"},
+       {"BM_LineDown/9980", "BM_LineDown/0", "at most 1.5"},
+       {"BM_PageDown/9980", "BM_PageDown/0", "at most 1.5"},
+       {"BM_PageUp/9999", "BM_PageUp/18", "at most 1.5"}});
+}

@@ -78,9 +78,15 @@ void OpenFakeDisplay(uint8_t flags) {
   s.recordFrames = false;
   s.recordCalls = false;
   s.refuse15 = flags & 1;
-  if (flags & 64) s.failLocks = 1;
-  if (flags & 128) s.locksBeforeFailing = 4;
   OpenDisplay(nullptr);
+}
+
+// What an input asks of a display already open: failed locks and lost
+// surfaces are set on it as they would be on a new one.
+void PrepareDisplay(uint8_t flags) {
+  DisplayMemorySettings& s = DisplayMemory_Settings();
+  s.failLocks = flags & 64 ? 1 : 0;
+  s.locksBeforeFailing = flags & 128 ? 4 : 0;
   if (flags & 32) DisplayMemory_LoseSurfaces();
 }
 
@@ -105,9 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_hitMap = flags & 4 ? g_smallMap : g_fullMap;
   g_pageChanged = flags & 2 ? 1 : 0;
   g_openPending = 0;
+  // The display stays open for the next input of the same mode (15 or 16
+  // bits), as long as no fatal end left it in mid-frame: making its two
+  // surfaces is most of the cost of a small page.
+  static int openMode = -1;  // flags & 1 of the display open, -1 for none
+  int mode = flags & 1;
+  if (openMode >= 0 && openMode != mode) {
+    CloseDirectDraw();
+    openMode = -1;
+  }
   Document* doc = nullptr;
+  bool finished = false;
   SysMemory_CatchExit([&] {
-    OpenFakeDisplay(flags);
+    if (openMode < 0) OpenFakeDisplay(flags);
+    PrepareDisplay(flags);
     doc = new Document;
     Document_ParseText(doc, "ARTS/fuzz.TK2", data + 10, length);
     Document_SetTopRow(doc, top);
@@ -122,13 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       InputState.buttons = buttons;
       Document_ComposePage(doc, g_panel, 60, 292);
     }
+    finished = true;
   });
   if (doc) {
     Document_Destroy(doc);
     delete doc;
   }
   FreePictureCache();
-  CloseDirectDraw();
+  openMode = finished ? mode : -1;
+  if (!finished) CloseDirectDraw();
   InputState.buttons = 0;
   return 0;
 }

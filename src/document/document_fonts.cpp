@@ -52,12 +52,30 @@ void Grow(DocFontTable* table) {
   table->mask = size - 1;
 }
 
+// Text_FaceNumber, remembered for the last few names: the face chosen
+// depends on the name, on bold or not and on italic or not.
+int32_t FaceNumber(DocFontTable* table, const FontRequest& r) {
+  bool bold = (r.weight <= 0 ? 400 : r.weight) >= 600, italic = r.italic != 0;
+  for (const FaceMemo& m : table->memos)
+    if (m.used && m.bold == bold && m.italic == italic &&
+        std::memcmp(m.face, r.face, sizeof m.face) == 0)
+      return m.number;
+  FaceMemo& m = table->memos[table->nextMemo];
+  table->nextMemo = (table->nextMemo + 1) % kFaceMemos;
+  std::memcpy(m.face, r.face, sizeof m.face);
+  m.bold = bold;
+  m.italic = italic;
+  m.used = true;
+  m.number = Text_FaceNumber(r.face, r.weight, r.italic);
+  return m.number;
+}
+
 }  // namespace
 
 void DocFonts_Init(DocFontTable* table) {
+  *table = DocFontTable{};
   table->slots = NewSlots(kFirstSize);
   table->mask = kFirstSize - 1;
-  table->count = 0;
 }
 
 void DocFonts_Free(DocFontTable* table) {
@@ -93,12 +111,9 @@ int32_t DocFonts_MeasureByte(int32_t* widths, TextFont* font, uint8_t byte) {
 // face was asked for by. The widths and pixels are the same; a repeated
 // style, or another name for the same face, gets the same handle back.
 const MadeFont* DocFonts_Make(DocFontTable* table, Document* doc, const FontRequest& request) {
-  FontKey key{Text_FaceNumber(request.face, request.weight, request.italic),
-              request.height,
-              request.width,
-              request.weight,
-              request.italic,
-              request.underline};
+  FontKey key{
+      FaceNumber(table, request), request.height, request.width, request.weight, request.italic,
+      request.underline};
   MadeFont* slot = FindSlot(table->slots, table->mask, key);
   if (slot->used) return slot;
   if ((table->count + 1) * 2 > table->mask + 1) {

@@ -43,11 +43,24 @@ struct MadeFont {
   bool used;        // slot taken
 };
 
+// The face numbers of the face names asked for last: a page names few
+// faces, at thousands of tags.
+struct FaceMemo {
+  char face[32];
+  bool bold;
+  bool italic;
+  bool used;
+  int32_t number;
+};
+constexpr int kFaceMemos = 8;
+
 // An open-addressed table of the fonts made, grown as fonts are made.
 struct DocFontTable {
   MadeFont* slots;
   uint32_t mask;
   uint32_t count;
+  FaceMemo memos[kFaceMemos];
+  int32_t nextMemo;
 };
 
 void DocFonts_Init(DocFontTable* table);
