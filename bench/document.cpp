@@ -108,18 +108,18 @@ const std::string& Rows() {
   return r;
 }
 
-// Every parse makes its fonts and measures the bytes it lays out in them,
-// as the first document that uses a style does (goal: at least 150 MB/s).
-// With first_of_run 1 it also fits each face's sizes afresh, as the first
-// document of a run that uses a face and size does; with 0 those fits were
-// made before, as for every later document.
+// With kept 1 every parse makes its fonts and measures the bytes it lays
+// out in them, as the first document that uses a style does (goal: at least
+// 150 MB/s); with kept 0 it also fits each face's sizes afresh, as the first
+// document of a run does; with kept 2 the fonts of the parse before are
+// still there to share, as for a page opened again or one in the same styles.
 void BM_ParseAndLayout1MB(benchmark::State& state) {
   EnterWorld(Article(), Rows());
   uint32_t runs = 0;
   int32_t fonts = 0;
-  bool cold = state.range(0) != 0;
+  int64_t kept = state.range(0);
   for (auto _ : state) {
-    if (cold) TextFaces_ForgetMeasures();
+    if (kept < 2) TextFaces_ForgetMeasures(kept == 0);
     Document* d = new Document;
     Document_Parse(d, "ARTS/article.TK2");
     runs = d->runCount;
@@ -140,9 +140,10 @@ void BM_ParseAndLayout1MB(benchmark::State& state) {
   state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_ParseAndLayout1MB)
-    ->ArgName("first_of_run")
+    ->ArgName("kept")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 // Each step from the row arg, set again before every step: the first
@@ -204,8 +205,9 @@ int main(int argc, char** argv) {
   const char* mb = "1e6 bytes a second";
   return RunWithRatios(
       argc, argv,
-      {{"BM_ParseAndLayout1MB/first_of_run:0", mb, "at least 150", "bytes_per_second", 1e6},
-       {"BM_ParseAndLayout1MB/first_of_run:1", mb, "reported", "bytes_per_second", 1e6},
+      {{"BM_ParseAndLayout1MB/kept:1", mb, "at least 150", "bytes_per_second", 1e6},
+       {"BM_ParseAndLayout1MB/kept:0", mb, "reported", "bytes_per_second", 1e6},
+       {"BM_ParseAndLayout1MB/kept:2", mb, "reported", "bytes_per_second", 1e6},
        {"BM_FindFirstVisibleRun/9999", "BM_FindFirstVisibleRun/1", "at most 1.5"},
        {"BM_LineDown/9980", "BM_LineDown/0", "at most 1.5"},
        {"BM_PageDown/9980", "BM_PageDown/0", "at most 1.5"},

@@ -2,7 +2,8 @@
 // display. Input: a 10-byte header, then the document's bytes.
 //   0-1  mouseX, 2-3 mouseY (little-endian, 0 to 65535)
 //   4    buttons
-//   5    flags: 1 a 5-6-5 display, 2 a cross-fade, 4 a hit map of 640 x 100,
+//   5    flags: 1 a 5-6-5 display (the 15-bit display open for all
+//        inputs converting as a 16-bit one makes it), 2 a cross-fade, 4 a hit map of 640 x 100,
 //        8 wait for the retrace, 16 the wide conversion loop, 32 lost
 //        surfaces, 64 a failed lock (128: in the middle of the fade)
 //   6-7  topRow (signed)
@@ -64,30 +65,37 @@ void MakePanel() {
   g_previousPage = Block<uint16_t>(640 * 480);
 }
 
+void OpenFakeDisplay(bool refuse15) {
+  DisplayMemory_Reset();
+  DisplayMemorySettings& s = DisplayMemory_Settings();
+  s.recordFrames = false;
+  s.recordCalls = false;
+  s.refuse15 = refuse15;
+  OpenDisplay(nullptr);
+}
+
+// What an input asks of the display open: the frame's 5-6-5 conversion
+// (what opening a 16-bit display sets), failed locks and lost surfaces, set
+// on it as they would be on a new one. Making the surfaces anew for every
+// input was most of the cost of a small page.
+void PrepareDisplay(uint8_t flags) {
+  g_convert565 = flags & 1;
+  DisplayMemorySettings& s = DisplayMemory_Settings();
+  s.failLocks = flags & 64 ? 1 : 0;
+  s.locksBeforeFailing = flags & 128 ? 4 : 0;
+  if (flags & 32) DisplayMemory_LoseSurfaces();
+}
+
 void EnterWorld() {
   static bool entered = false;
   if (entered) return;
   entered = true;
   Fuzz_EnterDocumentWorld();
   MakePanel();
-}
-
-void OpenFakeDisplay(uint8_t flags) {
-  DisplayMemory_Reset();
-  DisplayMemorySettings& s = DisplayMemory_Settings();
-  s.recordFrames = false;
-  s.recordCalls = false;
-  s.refuse15 = flags & 1;
-  OpenDisplay(nullptr);
-}
-
-// What an input asks of a display already open: failed locks and lost
-// surfaces are set on it as they would be on a new one.
-void PrepareDisplay(uint8_t flags) {
-  DisplayMemorySettings& s = DisplayMemory_Settings();
-  s.failLocks = flags & 64 ? 1 : 0;
-  s.locksBeforeFailing = flags & 128 ? 4 : 0;
-  if (flags & 32) DisplayMemory_LoseSurfaces();
+  // A display that refuses 15 bits is opened once, as the reader opens it.
+  OpenFakeDisplay(true);
+  if (g_convert565 != 1) std::abort();
+  CloseDirectDraw();
 }
 
 }  // namespace
@@ -111,19 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_hitMap = flags & 4 ? g_smallMap : g_fullMap;
   g_pageChanged = flags & 2 ? 1 : 0;
   g_openPending = 0;
-  // The display stays open for the next input of the same mode (15 or 16
-  // bits), as long as no fatal end left it in mid-frame: making its two
-  // surfaces is most of the cost of a small page.
-  static int openMode = -1;  // flags & 1 of the display open, -1 for none
-  int mode = flags & 1;
-  if (openMode >= 0 && openMode != mode) {
-    CloseDirectDraw();
-    openMode = -1;
-  }
+  // The display stays open from input to input; a fatal end in mid-frame
+  // leaves the back buffer locked, and it is unlocked for the next.
+  static bool displayOpen = false;
   Document* doc = nullptr;
-  bool finished = false;
+  bool finished = false;  // no fatal end
   SysMemory_CatchExit([&] {
-    if (openMode < 0) OpenFakeDisplay(flags);
+    if (!displayOpen) OpenFakeDisplay(false);
+    displayOpen = true;
     PrepareDisplay(flags);
     doc = new Document;
     Document_ParseText(doc, "ARTS/fuzz.TK2", data + 10, length);
@@ -146,8 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete doc;
   }
   FreePictureCache();
-  openMode = finished ? mode : -1;
-  if (!finished) CloseDirectDraw();
+  if (!finished && displayOpen) Display_Unlock(g_pDDSBack);
   InputState.buttons = 0;
   return 0;
 }

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -57,28 +57,49 @@ struct Box {
 
 }  // namespace
 
-struct TextFont {
+namespace {
+constexpr int32_t kUnknownAdvance = INT32_MIN;
+}  // namespace
+
+// What fonts made alike share: the face chosen, its size and metrics, the
+// advances measured so far and, while it is live, the FreeType face and the
+// glyphs rendered. Fonts of one face, height, width, weight class, slant
+// and code page are alike in every width and pixel (underline is drawn
+// over them), so a later font of the same request (another document's,
+// the next page's) draws with glyphs already rendered.
+struct FontCore {
+  std::tuple<std::string, int, int32_t, int32_t, bool, bool, int32_t> key;
   TextFaceChoice choice;
   std::shared_ptr<const std::vector<uint8_t>> fileBytes;  // what face reads from
   FT_F26Dot6 charWidth = 0, charHeight = 0;               // the size set on the face
   int32_t cellHeight = 0;
   int32_t ascent = 0;
-  bool underline = false;
   int32_t underlineTop = 0;  // rows below the baseline
   int32_t underlineThickness = 1;
   bool emboldenSynth = false;
   bool obliqueSynth = false;
   int32_t codePage = 437;
   int32_t spaceAdvance = 0;
-  // Advances measured so far (measuring needs no ink, and no face once known).
-  std::array<int32_t, 256> advances{};
-  std::bitset<256> advanceKnown;
-  // The face and the glyphs, while the font is live; LiveLock guards them
-  // and the links.
+  // Advances measured so far (measuring needs no ink, and no face once
+  // known); kUnknownAdvance until then. Read without the lock.
+  std::array<std::atomic<int32_t>, 256> advances;
+  // The face and the glyphs, while the core is live; LiveLock guards them,
+  // the links and the count of users.
   FT_Face face = nullptr;
   std::unique_ptr<std::array<Glyph, 256>> glyphs;
-  TextFont* newer = nullptr;  // towards the font used last
-  TextFont* older = nullptr;
+  FontCore* newer = nullptr;  // towards the core used last
+  FontCore* older = nullptr;
+  int users = 0;                    // fonts made over it
+  FontCore* newerUnused = nullptr;  // while no font uses it
+  FontCore* olderUnused = nullptr;
+  FontCore() {
+    for (auto& a : advances) a.store(kUnknownAdvance, std::memory_order_relaxed);
+  }
+};
+
+struct TextFont {
+  FontCore* core = nullptr;
+  bool underline = false;
 };
 
 struct TextContext {
@@ -114,7 +135,7 @@ double MeasureAverageAsciiAdvance(FT_Face face) {
   return face->units_per_EM / 2.0;
 }
 
-double AverageAsciiAdvance(TextFont* font) {
+double AverageAsciiAdvance(FontCore* font) {
   std::pair<std::string, int> key{font->choice.file, font->choice.index};
   {
     std::lock_guard<std::mutex> guard(g_averageLock);
@@ -128,7 +149,7 @@ double AverageAsciiAdvance(TextFont* font) {
 }
 
 // The hinted advances of printable ASCII at a horizontal size, on average.
-double HintedAsciiAverage(TextFont* font, double xPpem, double yPpem) {
+double HintedAsciiAverage(FontCore* font, double xPpem, double yPpem) {
   FT_Face face = font->face;
   if (FT_Set_Char_Size(face, FT_F26Dot6(std::lround(xPpem * 64)),
                        FT_F26Dot6(std::lround(yPpem * 64)), 72, 72) != 0)
@@ -152,7 +173,7 @@ using FitKey = std::tuple<std::string, int, long, int32_t, bool>;
 std::mutex g_fitLock;
 std::map<FitKey, double> g_fitted;
 
-double FitWidth(TextFont* font, double xPpem, double yPpem, int32_t width) {
+double FitWidth(FontCore* font, double xPpem, double yPpem, int32_t width) {
   std::mutex& lock = g_fitLock;
   std::map<FitKey, double>& fitted = g_fitted;
   FitKey key{font->choice.file, font->choice.index, std::lround(yPpem * 64), width,
@@ -180,7 +201,7 @@ double FitWidth(TextFont* font, double xPpem, double yPpem, int32_t width) {
 
 // Sets the face's pixel size for a GDI height and width; fills the cell
 // metrics of the font. False for a face that cannot be scaled.
-bool SizeFace(TextFont* font, int32_t height, int32_t width) {
+bool SizeFace(FontCore* font, int32_t height, int32_t width) {
   FT_Face face = font->face;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return false;
   double upem = face->units_per_EM;
@@ -242,18 +263,18 @@ std::mutex& LiveLock() {
   static std::mutex* lock = new std::mutex;  // never destroyed: fonts may outlive statics
   return *lock;
 }
-TextFont* g_newest = nullptr;
-TextFont* g_oldest = nullptr;
+FontCore* g_newest = nullptr;
+FontCore* g_oldest = nullptr;
 int g_liveCount = 0;
 
-void Unlink(TextFont* font) {
+void Unlink(FontCore* font) {
   (font->newer ? font->newer->older : g_newest) = font->older;
   (font->older ? font->older->newer : g_oldest) = font->newer;
   font->newer = font->older = nullptr;
   g_liveCount--;
 }
 
-void LinkNewest(TextFont* font) {
+void LinkNewest(FontCore* font) {
   font->older = g_newest;
   font->newer = nullptr;
   (g_newest ? g_newest->newer : g_oldest) = font;
@@ -261,7 +282,7 @@ void LinkNewest(TextFont* font) {
   g_liveCount++;
 }
 
-void CloseFace(TextFont* font) {
+void CloseFace(FontCore* font) {
   if (font->face) {
     std::lock_guard<std::mutex> guard(TextFaces_Lock());
     FT_Done_Face(font->face);
@@ -271,15 +292,59 @@ void CloseFace(TextFont* font) {
 }
 
 // Gives up the faces used longest ago beyond kLiveFaces, never keep's.
-void EvictBeyondLimit(const TextFont* keep) {
+void EvictBeyondLimit(const FontCore* keep) {
   while (g_liveCount > kLiveFaces && g_oldest && g_oldest != keep) {
-    TextFont* old = g_oldest;
+    FontCore* old = g_oldest;
     Unlink(old);
     CloseFace(old);
   }
 }
 
-bool OpenFace(TextFont* font) {
+// The cores no font uses, kept for a font made alike later: at most this
+// many, the one unused longest ago going first.
+constexpr int kKeptUnused = 256;
+FontCore* g_newestUnused = nullptr;
+FontCore* g_oldestUnused = nullptr;
+int g_unusedCount = 0;
+
+using CoreKey = decltype(FontCore::key);
+std::map<CoreKey, FontCore*>& Cores() {
+  static auto* cores = new std::map<CoreKey, FontCore*>;  // never destroyed, as the lock
+  return *cores;
+}
+
+void UnlinkUnused(FontCore* core) {
+  (core->newerUnused ? core->newerUnused->olderUnused : g_newestUnused) = core->olderUnused;
+  (core->olderUnused ? core->olderUnused->newerUnused : g_oldestUnused) = core->newerUnused;
+  core->newerUnused = core->olderUnused = nullptr;
+  g_unusedCount--;
+}
+
+void LinkNewestUnused(FontCore* core) {
+  core->olderUnused = g_newestUnused;
+  core->newerUnused = nullptr;
+  (g_newestUnused ? g_newestUnused->newerUnused : g_oldestUnused) = core;
+  g_newestUnused = core;
+  g_unusedCount++;
+}
+
+// With LiveLock held: a core no font uses, gone.
+void DestroyCore(FontCore* core) {
+  UnlinkUnused(core);
+  if (core->face) {
+    Unlink(core);
+    CloseFace(core);
+  }
+  auto found = Cores().find(core->key);
+  if (found != Cores().end() && found->second == core) Cores().erase(found);
+  delete core;
+}
+
+void DestroyUnusedBeyond(int kept) {
+  while (g_unusedCount > kept) DestroyCore(g_oldestUnused);
+}
+
+bool OpenFace(FontCore* font) {
   std::lock_guard<std::mutex> guard(TextFaces_Lock());
   FT_Library library = TextFaces_Library();
   if (!library || !font->fileBytes ||
@@ -295,7 +360,7 @@ bool OpenFace(TextFont* font) {
 // made first (the same file, character map and size) when the font was
 // evicted; the font becomes the newest. False only when the face cannot be
 // made again (no memory).
-bool Live(TextFont* font) {
+bool Live(FontCore* font) {
   if (font->face) {
     if (font != g_newest) {
       Unlink(font);
@@ -315,16 +380,13 @@ bool Live(TextFont* font) {
   return true;
 }
 
-void RenderGlyph(TextFont* font, uint8_t byte) {
+void RenderGlyph(FontCore* font, uint8_t byte) {
   Glyph& g = (*font->glyphs)[byte];
   g.ready = true;
   uint32_t ch = Text_ByteToUnicode(font->codePage, byte);
   FT_Face face = font->face;
   int32_t advance = font->spaceAdvance;
-  auto known = [&] {
-    font->advances[byte] = advance;
-    font->advanceKnown.set(byte);
-  };
+  auto known = [&] { font->advances[byte].store(advance, std::memory_order_relaxed); };
   if (ch == 0) return known();
   FT_UInt index = FT_Get_Char_Index(face, ch);  // 0: the face's missing-glyph box
   FT_Int32 flags = FT_LOAD_TARGET_MONO;
@@ -382,7 +444,7 @@ void RenderGlyph(TextFont* font, uint8_t byte) {
 // With LiveLock held and the font live: the advance alone, as RenderGlyph
 // finds it: the hinted glyph is loaded but not rasterised, since a document
 // measures the bytes of each of its fonts and draws only a few of them.
-int32_t MeasureAdvance(TextFont* font, uint8_t byte) {
+int32_t MeasureAdvance(FontCore* font, uint8_t byte) {
   int32_t advance = font->spaceAdvance;
   uint32_t ch = Text_ByteToUnicode(font->codePage, byte);
   FT_Face face = font->face;
@@ -390,22 +452,24 @@ int32_t MeasureAdvance(TextFont* font, uint8_t byte) {
   if (font->obliqueSynth) flags |= FT_LOAD_NO_BITMAP;
   if (ch != 0 && FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), flags) == 0)
     advance = int32_t((face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
-  font->advances[byte] = advance;
-  font->advanceKnown.set(byte);
+  font->advances[byte].store(advance, std::memory_order_relaxed);
   return advance;
 }
 
 // The advance of a byte: known once measured, else measured on the face
 // (made live for it); a font whose face cannot be made again measures 0.
-int32_t AdvanceOf(TextFont* font, uint8_t byte) {
-  if (font->advanceKnown.test(byte)) return font->advances[byte];
+int32_t AdvanceOf(FontCore* font, uint8_t byte) {
+  int32_t known = font->advances[byte].load(std::memory_order_relaxed);
+  if (known != kUnknownAdvance) return known;
   std::lock_guard<std::mutex> guard(LiveLock());
+  known = font->advances[byte].load(std::memory_order_relaxed);  // another thread's, meanwhile
+  if (known != kUnknownAdvance) return known;
   if (!Live(font)) return 0;
   return MeasureAdvance(font, byte);
 }
 
 // With LiveLock held and the font live.
-inline const Glyph& GlyphOf(TextFont* font, uint8_t byte) {
+inline const Glyph& GlyphOf(FontCore* font, uint8_t byte) {
   Glyph& g = (*font->glyphs)[byte];
   if (!g.ready) RenderGlyph(font, byte);
   return g;
@@ -428,7 +492,7 @@ void FillRow(const TextContext* c, const Box& clip, int64_t y, int64_t x0, int64
 int64_t ExtentOf(const TextContext* c, const char* text, int32_t length) {
   int64_t w = 0;
   for (int32_t i = 0; i < length; i++)
-    w += AdvanceOf(c->font, static_cast<uint8_t>(text[i])) + int64_t(c->extra);
+    w += AdvanceOf(c->font->core, static_cast<uint8_t>(text[i])) + int64_t(c->extra);
   return w;
 }
 
@@ -436,8 +500,8 @@ int64_t ExtentOf(const TextContext* c, const char* text, int32_t length) {
 // within the target).
 void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int32_t length,
                Box clip) {
-  TextFont* font = c->font;
-  if (!font || !c->pixels || !text || length <= 0) return;
+  if (!c->font || !c->pixels || !text || length <= 0) return;
+  FontCore* font = c->font->core;
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
   std::lock_guard<std::mutex> guard(LiveLock());
   if (!Live(font)) return;
@@ -462,9 +526,10 @@ void DrawBytes(const TextContext* c, int64_t x, int64_t y, const char* text, int
           FillRow(c, clip, baseline + s.dy, pen + s.dx, pen + s.dx + s.length);
       }
     }
-    pen += font->advances[static_cast<uint8_t>(text[i])] + int64_t(c->extra);
+    pen += font->advances[static_cast<uint8_t>(text[i])].load(std::memory_order_relaxed) +
+           int64_t(c->extra);
   }
-  if (font->underline)
+  if (c->font->underline)
     for (int32_t r = 0; r < font->underlineThickness; r++)
       FillRow(c, clip, baseline + font->underlineTop + r, x, pen);
 }
@@ -481,18 +546,37 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
   if (height < -kMaxCell || height > kMaxCell || width < -kMaxCell || width > kMaxCell)
     return nullptr;
   if (weight <= 0) weight = 400;  // GDI's "don't care"
-  auto* font = new (std::nothrow) TextFont;
-  if (!font) return nullptr;
-  if (!TextFaces_Choose(face, weight, italic != 0, &font->choice)) {
-    delete font;
+  TextFaceChoice choice;
+  if (!TextFaces_Choose(face, weight, italic != 0, &choice)) return nullptr;
+  CoreKey key{choice.file,   choice.index, height,         width,
+              weight >= 600, italic != 0,  Text_CodePage()};
+  auto* made = new (std::nothrow) TextFont;
+  if (!made) return nullptr;
+  made->underline = underline != 0;
+  {
+    std::lock_guard<std::mutex> guard(LiveLock());
+    auto found = Cores().find(key);
+    if (found != Cores().end()) {
+      FontCore* core = found->second;
+      if (core->users++ == 0) UnlinkUnused(core);
+      made->core = core;
+      return made;
+    }
+  }
+  auto* font = new (std::nothrow) FontCore;
+  if (!font) {
+    delete made;
     return nullptr;
   }
+  font->key = key;
+  font->choice = choice;
   {
     std::lock_guard<std::mutex> guard(TextFaces_Lock());
     font->fileBytes = TextFaces_FileBytes(font->choice.file);
   }
   if (!OpenFace(font)) {
     delete font;
+    delete made;
     return nullptr;
   }
   // fontconfig reports the weight and slant it was asked for when it expects
@@ -503,11 +587,11 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
   font->choice.faceIsItalic = (font->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   font->emboldenSynth = weight >= 600 && !font->choice.faceIsBold;
   font->obliqueSynth = italic != 0 && !font->choice.faceIsItalic;
-  font->underline = underline != 0;
-  font->codePage = Text_CodePage();
+  font->codePage = std::get<6>(key);
   if (FT_Select_Charmap(font->face, FT_ENCODING_UNICODE) != 0 || !SizeFace(font, height, width)) {
     CloseFace(font);
     delete font;
+    delete made;
     return nullptr;
   }
   FT_UInt space = FT_Get_Char_Index(font->face, ' ');
@@ -516,9 +600,21 @@ TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t
         int32_t((font->face->glyph->advance.x + 32) >> 6) + (font->emboldenSynth ? 1 : 0);
   font->glyphs = std::make_unique<std::array<Glyph, 256>>();
   std::lock_guard<std::mutex> guard(LiveLock());
+  auto [at, added] = Cores().try_emplace(key, font);
+  if (!added) {
+    // Another thread made the same core meanwhile: its is the one.
+    CloseFace(font);
+    delete font;
+    font = at->second;
+    if (font->users++ == 0) UnlinkUnused(font);
+    made->core = font;
+    return made;
+  }
+  font->users = 1;
   LinkNewest(font);
   EvictBeyondLimit(font);
-  return font;
+  made->core = font;
+  return made;
 }
 
 int32_t Text_FaceNumber(const char* face, int32_t weight, int32_t italic) {
@@ -532,9 +628,10 @@ void Text_DeleteFont(TextFont* font) {
   if (!font) return;
   {
     std::lock_guard<std::mutex> guard(LiveLock());
-    if (font->face) {
-      Unlink(font);
-      CloseFace(font);
+    FontCore* core = font->core;
+    if (--core->users == 0) {
+      LinkNewestUnused(core);
+      DestroyUnusedBeyond(kKeptUnused);
     }
   }
   delete font;
@@ -580,7 +677,7 @@ void Text_GetCharWidths(TextContext* context, int32_t first, int32_t last, int32
   if (!widths || first > last) return;
   for (int32_t b = first; b <= last; b++) {
     bool valid = context && context->font && b >= 0 && b <= 255;
-    widths[b - first] = valid ? AdvanceOf(context->font, uint8_t(b)) : 0;
+    widths[b - first] = valid ? AdvanceOf(context->font->core, uint8_t(b)) : 0;
   }
 }
 
@@ -588,7 +685,7 @@ void Text_GetExtent(TextContext* context, const char* text, int32_t length, int3
                     int32_t* cy) {
   int64_t w = 0, h = 0;
   if (context && context->font) {
-    h = context->font->cellHeight;
+    h = context->font->core->cellHeight;
     if (text && length > 0) w = ExtentOf(context, text, length);
   }
   if (cx) *cx = int32_t(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX));
@@ -623,29 +720,31 @@ void Text_GetFontInfo(TextFont* font, TextFontInfo* info) {
   if (!info) return;
   std::memset(info, 0, sizeof *info);
   if (!font) return;
+  const FontCore* core = font->core;
   auto copy = [](char* to, size_t size, const std::string& from) {
     size_t n = std::min(size - 1, from.size());
     std::memcpy(to, from.data(), n);
     to[n] = 0;
   };
-  copy(info->family, sizeof info->family, font->choice.family);
-  copy(info->style, sizeof info->style, font->choice.style);
-  copy(info->file, sizeof info->file, font->choice.file);
-  info->syntheticBold = font->emboldenSynth ? 1 : 0;
-  info->syntheticItalic = font->obliqueSynth ? 1 : 0;
-  info->codePage = font->codePage;
-  info->cellHeight = font->cellHeight;
-  info->ascent = font->ascent;
+  copy(info->family, sizeof info->family, core->choice.family);
+  copy(info->style, sizeof info->style, core->choice.style);
+  copy(info->file, sizeof info->file, core->choice.file);
+  info->syntheticBold = core->emboldenSynth ? 1 : 0;
+  info->syntheticItalic = core->obliqueSynth ? 1 : 0;
+  info->codePage = core->codePage;
+  info->cellHeight = core->cellHeight;
+  info->ascent = core->ascent;
 }
 
 int32_t Text_CountMissingGlyphs(TextFont* font) {
   if (!font) return 0;
+  FontCore* core = font->core;
   std::lock_guard<std::mutex> guard(LiveLock());
-  if (!Live(font)) return 0;
+  if (!Live(core)) return 0;
   int32_t missing = 0;
   for (int b = 0x20; b <= 0xFF; b++) {
-    uint32_t ch = Text_ByteToUnicode(font->codePage, uint8_t(b));
-    if (ch && FT_Get_Char_Index(font->face, ch) == 0) missing++;
+    uint32_t ch = Text_ByteToUnicode(core->codePage, uint8_t(b));
+    if (ch && FT_Get_Char_Index(core->face, ch) == 0) missing++;
   }
   return missing;
 }
@@ -655,7 +754,12 @@ int32_t TextFaces_LiveFonts() {
   return g_liveCount;
 }
 
-void TextFaces_ForgetMeasures() {
+void TextFaces_ForgetMeasures(bool fits) {
+  {
+    std::lock_guard<std::mutex> guard(LiveLock());
+    DestroyUnusedBeyond(0);
+  }
+  if (!fits) return;
   {
     std::lock_guard<std::mutex> guard(g_averageLock);
     g_averages.clear();

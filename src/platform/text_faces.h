@@ -53,10 +53,12 @@ FT_Library TextFaces_Library();
 std::mutex& TextFaces_Lock();
 
 // Fonts holding a FreeType face and their glyphs now (at most 256: the
-// others make theirs again when used).
+// others make theirs again when used). Fonts made alike share theirs.
 int32_t TextFaces_LiveFonts();
 
-// Forgets what is kept per face and size over all fonts (each face's
-// average advance, the fitted widths), so that the next fonts measure them
-// again (for measuring that cost).
-void TextFaces_ForgetMeasures();
+// Forgets the fonts no font uses any more (kept for a font made alike), so
+// that the next fonts are made and measured afresh, and with fits what is
+// kept per face and size over all fonts (each face's average advance, the
+// fitted widths), so that they measure those again (for measuring that
+// cost).
+void TextFaces_ForgetMeasures(bool fits);
