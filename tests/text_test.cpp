@@ -728,3 +728,40 @@ TEST_F(TextTest, NamesFontconfigCannotKnowFindTheFaceFontconfigGivesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextTest, FontsMadeAlikeShareOneFaceAndDrawAlike) {
+  // A font made alike to one that exists takes no face of its own; one that
+  // differs in underline only shares it too, and still draws its line.
+  TextFont* a = Text_CreateFont(21, 9, 400, 0, 0, "Times New Roman");
+  ASSERT_NE(a, nullptr);
+  int32_t live = TextFaces_LiveFonts();
+  TextFont* b = Text_CreateFont(21, 9, 400, 0, 0, "Times New Roman");
+  TextFont* underlined = Text_CreateFont(21, 9, 400, 0, 1, "Liberation Serif");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(underlined, nullptr);
+  EXPECT_EQ(TextFaces_LiveFonts(), live);
+  TextCanvas da(200, 30), db(200, 30), du(200, 30);
+  DrawOn(da, a, 2, 2, "Alike fonts");
+  DrawOn(db, b, 2, 2, "Alike fonts");
+  DrawOn(du, underlined, 2, 2, "Alike fonts");
+  EXPECT_EQ(da.CountDifferent(db), 0);
+  EXPECT_GT(du.CountDifferent(da), 0) << "the underline";
+  EXPECT_EQ(Widths(a), Widths(underlined));
+  // Deleting one leaves the others whole; a font made alike after all are
+  // deleted draws the same again.
+  Text_DeleteFont(a);
+  TextCanvas again(200, 30);
+  DrawOn(again, b, 2, 2, "Alike fonts");
+  EXPECT_EQ(again.CountDifferent(db), 0);
+  Text_DeleteFont(b);
+  Text_DeleteFont(underlined);
+  TextFont* c = Text_CreateFont(21, 9, 400, 0, 0, "Times New Roman");
+  TextCanvas dc(200, 30);
+  DrawOn(dc, c, 2, 2, "Alike fonts");
+  EXPECT_EQ(dc.CountDifferent(db), 0);
+  Text_DeleteFont(c);
+}
+
+}  // namespace
