@@ -141,6 +141,27 @@ TEST_F(ReaderTest, SaveSetupThenAChangeThenOkKeepsTheSettingsOfOk) {
   EXPECT_EQ(Count(BassMemory_Calls(), "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)"), 1);
 }
 
+TEST_F(ReaderTest, AStoredRecordOutsideItsValuesIsUsedAsItStands) {
+  UseDemoIssue();
+  // startTune 700 and soundQuality 5: no control shows them, the player
+  // starts no tune and runs at low quality, and F1 loads the first tune.
+  SysMemory_PutFile("tavrik.cfg",
+                    {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xBC, 2, 0, 0, 5, 0, 0, 0});
+  DialogMemory_PushKey(VK_RETURN);
+  WindowMemory_PushTimerTick(1638);
+  WaitForFrame(kFirstPage);
+  WindowMemory_PushKey(VK_F1);
+  WindowMemory_PushKey('X');
+  ReaderOutcome r = Run();
+  EXPECT_EQ(r.code, 0);
+  std::vector<std::string> calls = BassMemory_Calls();
+  EXPECT_EQ(Count(calls, "BASS_Init(-1,22050,1,wnd)"), 1) << "any quality but 107 is low";
+  ASSERT_EQ(Count(calls, "BASS_MusicLoad(0,\"nv-qh.it\",0,0,4)"), 1) << "F1, not the start";
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "BASS_Start()") - calls.begin(),
+            std::find(calls.begin(), calls.end(), "BASS_MusicLoad(0,\"nv-qh.it\",0,0,4)") -
+                calls.begin());
+}
+
 TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
   UseDemoIssue();
   DialogMemory_PushKey(VK_RETURN);
