@@ -11,6 +11,7 @@
 #include "base/fatal.h"
 #include "base/input.h"
 #include "base/window.h"
+#include "document/text_utf8.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "shell/author.h"
@@ -152,6 +153,7 @@ int32_t WinMain(const ReaderOptions& options) {
   g_viewerDone = false;
   g_firstPaintDone = false;
   g_authorMode = options.author;
+  g_exportUtf8 = options.exportUtf8 ? 1 : 0;
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;
