@@ -65,6 +65,11 @@ bool DrawEntry(Picture target, int32_t top, int64_t bottom, const IconEntry* e, 
     if (!hovered && e->hoverPicture) {
       // Unsigned, as the pointer is: a picture that starts above the
       // screen is never hovered.
+      // ORIGINAL: pictures test the live pointer and buttons of InputState,
+      // where the rows and the panel use the frame's copy (g_pointerX and
+      // g_pointerY), so a pointer that moves during a frame can hover a
+      // picture and a row at two places. Kept: the pictures' hover and
+      // click are the original's to the pixel.
       uint32_t mx = InputState.mouseX, my = InputState.mouseY;
       uint32_t x = uint32_t(e->x), right = x + uint32_t(c->width);
       if (x < mx && mx < right && uint32_t(ys) < my && my < uint32_t(ye32)) {

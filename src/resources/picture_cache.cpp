@@ -49,9 +49,12 @@ void CacheAddPicture(const char* name) {
   if (!name) name = "";
   CachedPicture* last = g_lastRecord;
 
-  // The original linked the new empty record before loading; we load first,
-  // so the record is filled completely or not at all (a fatal end leaves
-  // nothing half-made for a test that watches it).
+  // DIVERGES(cache-load-before-link): the original linked a new empty
+  // record and stored the name before loading the picture; a load that
+  // failed ended the process, so nobody met the half-made record. In author
+  // mode a failed picture returns to the reader, and that record would then
+  // be found by name with no pixels and drawn; we load first, so a record
+  // is filled completely or not at all.
   Picture picture;
   LoadPicture(name, &picture);
   size_t length = std::strlen(name);
