@@ -73,9 +73,7 @@ TEST_F(SaveFolderTest, AReadOnlyFolderSendsThemToTheDataFolderNamedAfterIt) {
     EnvVar home("HOME", c.home);
     EXPECT_EQ(Sys_FallbackSaveFolder(), c.folder);
     EXPECT_EQ(Sys_SaveFolder(false), c.folder);
-    if (*c.folder) {
-      EXPECT_FALSE(Sys_FolderExists(c.folder)) << "made only when asked";
-    }
+    if (*c.folder) { EXPECT_FALSE(Sys_FolderExists(c.folder)) << "made only when asked"; }
     EXPECT_EQ(Sys_SaveFolder(true), c.folder);
     std::string path = Sys_SavePath("art-0.txt", true);
     EXPECT_EQ(path, *c.folder ? std::string(c.folder) + "/art-0.txt" : "art-0.txt");

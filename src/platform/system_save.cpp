@@ -31,8 +31,7 @@ std::string Sys_SaveFolder(bool make) {
   std::string folder = Sys_FallbackSaveFolder();
   // A folder that cannot be made is still the place named: the save that
   // follows fails there and says where.
-  if (!folder.empty() && make && !Sys_FolderExists(folder.c_str()))
-    Sys_MakeFolder(folder.c_str());
+  if (!folder.empty() && make && !Sys_FolderExists(folder.c_str())) Sys_MakeFolder(folder.c_str());
   return folder;
 }
 

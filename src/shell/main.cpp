@@ -1,7 +1,7 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
-//   tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [FOLDER]
-//   tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] --author DIR
+//   tavrik [OPTIONS] [FOLDER]
+//   tavrik [OPTIONS] --author DIR
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +28,9 @@ namespace {
 const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";
 
 const char kUsage[] =
-    "usage: tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [FOLDER]\n"
-    "       tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] --author DIR\n"
+    "usage: tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--mute-unfocused]\n"
+    "              [--no-confirm-links] [FOLDER]\n"
+    "       tavrik [the same options] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
     "\n"
@@ -52,6 +53,10 @@ const char kUsage[] =
     "               .bin, or with WAV or FLAC tracks (44100 Hz); F5 to F8 and the\n"
     "               magazine's CD links play its tracks, F5 takes it out and puts\n"
     "               it back. The files it names must lie in the sheet's folder.\n"
+    "  --mute-unfocused\n"
+    "               the music is silent while the window does not have the keyboard\n"
+    "  --no-confirm-links\n"
+    "               web and mail links open at once, without showing the address first\n"
     "  --help       this text\n"
     "  --version    the program's version\n"
     "\n"
@@ -61,7 +66,14 @@ const char kUsage[] =
     "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
     "stops the CD; F12 saves the screen as tavrik-NNN.png; T reads the page aloud\n"
     "from its first row on screen (speech-dispatcher, or espeak-ng), the music\n"
-    "lowered meanwhile, and T again stops.\n";
+    "lowered meanwhile, and T again stops. + and - (and the keypad's) make the\n"
+    "music louder or softer in ten steps, M mutes it; F10 shows the setup over the\n"
+    "page, and OK applies it at once. A web or mail link shows its address first:\n"
+    "Enter opens it, Esc stays.\n"
+    "\n"
+    "When FOLDER cannot be written (a CD-ROM), tavrik.cfg, the saved pages and the\n"
+    "screens go to $XDG_DATA_HOME/tavrik/NAME (~/.local/share/tavrik/NAME), NAME\n"
+    "the folder's own name.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The reader's command line for exports in UTF-8 and disc images: help names
-# both, and every image that cannot stand for the drive is refused with exit
+# The reader's command line for exports in UTF-8, disc images, the mute
+# while unfocused and links without the question: help names them all (and
+# the keys and the data folder beside them), and every image that cannot stand for the drive is refused with exit
 # code 2 and a message that says why, before any window opens.
 set -u
 tavrik=$(realpath "$1")
@@ -10,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 help=$("$tavrik" --help)
-for option in '--export-utf8' '--cd IMAGE' 'T reads the page aloud'; do
+for option in '--export-utf8' '--cd IMAGE' 'T reads the page aloud' '--mute-unfocused' \
+  '--no-confirm-links' 'M mutes it' 'F10 shows the setup' 'Enter opens it, Esc stays' \
+  '$XDG_DATA_HOME/tavrik/NAME'; do
   [[ $help == *"$option"* ]] || fail "--help names $option"
 done
 
@@ -39,4 +42,6 @@ expect2 "a missing track file" "the file gone.bin does not exist" --cd "$work/di
 (cd "$work" && expect2 "a good image" "there is no magazine in" --cd disc/good.cue "$work/disc") ||
   exit 1
 expect2 "--export-utf8 takes no value" "there is no magazine in" --export-utf8 "$work/disc"
-echo "tavrik --export-utf8 and --cd command line: all checks passed"
+expect2 "--mute-unfocused takes no value" "there is no magazine in" --mute-unfocused "$work/disc"
+expect2 "--no-confirm-links takes no value" "there is no magazine in" --no-confirm-links "$work/disc"
+echo "tavrik --export-utf8, --cd, --mute-unfocused and --no-confirm-links command line: all checks passed"
