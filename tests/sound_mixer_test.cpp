@@ -165,6 +165,33 @@ TEST(SoundMixerTest, TheVolumeScalesAndGlidesFromOneBufferToTheNext) {
   EXPECT_NEAR(out[2 * 10], 20000, 2);
 }
 
+// The reader's own volume is a second gain beneath the output volume: the
+// two multiply, whichever is set last, and the voice keeps its level.
+TEST(SoundMixerTest, TheMasterGainMultipliesTheVolumeAndLeavesTheVoice) {
+  SoundMixer m(44100, false);
+  m.SetCd(std::make_shared<FixedCd>(400000, 20000, 20000));
+  m.SetMasterGain(49);  // before the first buffer: at once
+  std::vector<int16_t> out = Mix16(m, 1024);
+  EXPECT_NEAR(out[2 * 10], 9800, 2) << "the CD at the level's gain";
+  m.SetVolume(50);  // the original's own call, beneath which the gain stays
+  Mix16(m, 1024);
+  out = Mix16(m, 1024);
+  EXPECT_NEAR(out[2 * 10], 4900, 2);
+  m.SetVolume(100);  // a tune switch: back to the level, not to full
+  Mix16(m, 1024);
+  out = Mix16(m, 1024);
+  EXPECT_NEAR(out[2 * 10], 9800, 2);
+  m.SetVoice(std::make_shared<FixedCd>(44100, 3000, 3000), 44100);
+  m.SetMasterGain(0);  // muted: the voice alone
+  Mix16(m, 1024);
+  out = Mix16(m, 1024);
+  EXPECT_NEAR(out[2 * 10], 3000, 2);
+  m.SetMasterGain(300);  // taken as 100
+  Mix16(m, 1024);
+  out = Mix16(m, 1024);
+  EXPECT_NEAR(out[2 * 10], 23000, 3);
+}
+
 TEST(SoundMixerTest, LoudInputIsClippedNotWrapped) {
   SoundMixer m(44100, false);
   std::vector<int16_t> frames(2 * 4096, 32767);
