@@ -194,6 +194,47 @@ TEST_F(ControlsTest, TheVolumeLeavesTheOriginalsSoundCallsAsTheyWere) {
   EXPECT_EQ(Count(plain, "BASS_SetVolume(100)"), 4u) << "F2, F8 and F1 set 100, and the fade";
 }
 
+// None of the new keys or options used: the sound library gets the
+// original's calls in the original's order, no gain, and the folder holds
+// the original's files and no other.
+TEST_F(ControlsTest, ASessionWithoutTheNewKeysCallsAndWritesWhatTheOriginalDid) {
+  UseMenu();
+  DialogMemory_PushClick(IDC_SAVESETUP);
+  DialogMemory_PushClick(IDOK);  // Enter would press Save Setup, which has the focus
+  WindowMemory_PushTimerTick(1638);
+  WaitForFrame(kFirstPage);
+  Key(VK_F2);
+  Key('S');
+  WindowMemory_PushKey('X');
+  ReaderOutcome r = Run();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.output, ReaderRun_NormalTraces());
+  std::vector<std::string> expected = {
+      "BASS_GetVersion()",
+      "BASS_Init(-1,44100,0,wnd)",
+      "BASS_MusicLoad(0,\"nv-qh.it\",0,0,6)",
+      "BASS_Start()",
+      "BASS_MusicPlayEx(1,0,-1,1)",
+      "BASS_CDInit(0)",
+      "BASS_CDInDrive()",
+      "BASS_ChannelStop(0)",
+      "BASS_ChannelStop(1)",
+      "BASS_MusicFree(1)",
+      "BASS_MusicLoad(0,\"nameless.xm\",0,0,6)",
+      "BASS_MusicPlayEx(2,0,-1,1)",
+      "BASS_SetVolume(100)",
+  };
+  for (const std::string& v : Fade()) expected.push_back("BASS_SetVolume(" + v + ")");
+  expected.push_back("BASS_Free()");
+  expected.push_back("BASS_CDFree()");
+  EXPECT_EQ(BassMemory_Calls(), expected);
+  EXPECT_TRUE(BassMemory_MasterGains().empty());
+  EXPECT_EQ(SysMemory_FileNames(),
+            (std::vector<std::string>{"art-0.txt", "tavrik.cfg", std::string(kResArchiveName)}));
+  EXPECT_TRUE(SysMemory_FolderNames().empty()) << "no folder made beside them";
+  EXPECT_TRUE(SysMemory_OpenedAddresses().empty());
+}
+
 TEST_F(ControlsTest, MuteUnfocusedSilencesOnlyWithTheOptionWhileTheKeyboardIsElsewhere) {
   for (bool option : {false, true}) {
     SCOPED_TRACE(option ? "--mute-unfocused" : "without it");

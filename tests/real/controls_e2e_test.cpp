@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,8 +87,8 @@ class ControlsEndToEnd : public ::testing::Test {
       fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder_ / "mag" / name);
     // The desktop's opener, standing in: it writes down what it was given.
     fs::create_directories(folder_ / "bin");
-    std::ofstream(folder_ / "bin" / "xdg-open") << "#!/bin/sh\necho \"$1\" >> \"" +
-                                                       (folder_ / "opened.txt").string() + "\"\n";
+    std::ofstream(folder_ / "bin" / "xdg-open")
+        << "#!/bin/sh\necho \"$1\" >> \"" + (folder_ / "opened.txt").string() + "\"\n";
     fs::permissions(folder_ / "bin" / "xdg-open", fs::perms::owner_all);
   }
   void TearDown() override {
