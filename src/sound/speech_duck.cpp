@@ -11,7 +11,9 @@ int32_t g_musicDucked = 0;
 
 namespace {
 
-// Where the music plays: every start of a tune sets the volume to it.
+// Where the music plays: every start of a tune sets the volume to it. The
+// reader's own level (+, -, M) is a gain beneath this one, so back at 100
+// the music is back at the reader's level, and ducked it is a quarter of it.
 constexpr uint32_t kMusicVolume = 100;
 
 }  // namespace
