@@ -16,6 +16,7 @@
 #include "platform/dialog_memory.h"
 #include "platform/display.h"
 #include "platform/display_memory.h"
+#include "platform/speech_memory.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "platform/text.h"
@@ -257,6 +258,28 @@ TEST_F(ControlsTest, MuteUnfocusedSilencesOnlyWithTheOptionWhileTheKeyboardIsEls
     EXPECT_EQ(back, 81u) << "the level the reader chose";
     EXPECT_EQ(Volumes(), Fade());
   }
+}
+
+// Reading aloud ducks the music to a quarter and back to 100 beneath the
+// reader's level: back at 100 is back at 7 of 10, not at the full volume.
+TEST_F(ControlsTest, TheDuckUnderAVoiceEndsAtTheReadersOwnLevel) {
+  UseMenu();
+  Start();
+  for (int i = 0; i < 3; i++) Key(VK_OEM_MINUS);
+  Key('T');
+  WindowMemory_PushAction([] { SpeechMemory_FinishSpeaking(); });
+  WaitFrames(3);
+  uint32_t gainAfter = 0;
+  WindowMemory_PushAction([&] { gainAfter = BassMemory_MasterGain(); });
+  WindowMemory_PushKey('X');
+  ReaderOutcome r = Run();
+  EXPECT_EQ(r.code, 0);
+  std::vector<std::string> volumes = Volumes();
+  ASSERT_GE(volumes.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(volumes.begin(), volumes.begin() + 2),
+            (std::vector<std::string>{"25", "100"}));
+  EXPECT_EQ(BassMemory_MasterGains(), (std::vector<uint32_t>{81, 64, 49}));
+  EXPECT_EQ(gainAfter, 49u) << "the reader's 7 of 10 beneath the 100";
 }
 
 // --- the setup over the page -----------------------------------------------------------
