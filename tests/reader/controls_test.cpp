@@ -370,6 +370,7 @@ TEST_F(ControlsTest, F10TurnsTheCrossFadeAndTheVsyncWaitOnForTheNextPages) {
   uint32_t t0 = 0, t1 = 0, t2 = 0, t3 = 0;
   WindowMemory_PushAction([&] { t0 = SysMemory_Now(); });
   ClickLink("ART:ARTS/b.TK2");
+  WaitFrames(20);  // the eight steps of a fade are over by then
   WindowMemory_PushAction([&] { t1 = SysMemory_Now(); });
   // Off again: the copy of the page goes, and the page before comes at once.
   DialogMemory_PushClick(IDC_CROSSFADE);
@@ -377,6 +378,7 @@ TEST_F(ControlsTest, F10TurnsTheCrossFadeAndTheVsyncWaitOnForTheNextPages) {
   Key(VK_F10);
   WindowMemory_PushAction([&] { t2 = SysMemory_Now(); });
   Key(VK_ESCAPE);
+  WaitFrames(20);
   WindowMemory_PushAction([&] { t3 = SysMemory_Now(); });
   WindowMemory_PushKey('X');
   ReaderOutcome r = Run();
