@@ -96,7 +96,9 @@ class Presenter : public SdlLoopWorker {
   Clock::time_point statsSince_ = Clock::now();
   uint64_t statsFlips_ = 0;
   int64_t statsShown_ = 0;
-  void CountStats(bool shown);
+  int64_t statsDrawn_ = 0;
+  bool statsFrames_ = stats_ && std::string(std::getenv("TAVRIK_DISPLAY_STATS")) == "frames";
+  void CountStats(bool shown, bool drawn);
 
   bool Open(SDL_Window* window, bool is565);
   void Close();
@@ -299,10 +301,16 @@ void Presenter::Draw() {
   SDL_RenderPresent(renderer_);
 }
 
-void Presenter::CountStats(bool shown) {
+void Presenter::CountStats(bool shown, bool drawn) {
   if (!stats_) return;
-  if (shown) statsShown_++;
   auto now = Clock::now();
+  if (shown) statsShown_++;
+  if (drawn) {
+    statsDrawn_++;
+    if (statsFrames_)
+      std::fprintf(stderr, "display: frame drawn at %.1f ms\n",
+                   std::chrono::duration<double, std::milli>(now.time_since_epoch()).count());
+  }
   if (now - statsSince_ < std::chrono::seconds(1)) return;
   uint64_t flips;
   {
@@ -310,11 +318,14 @@ void Presenter::CountStats(bool shown) {
     flips = pendingSeq_;
   }
   double seconds = std::chrono::duration<double>(now - statsSince_).count();
-  std::fprintf(stderr, "display: %.0f flips a second, %.0f frames shown a second\n",
-               double(flips - statsFlips_) / seconds, double(statsShown_) / seconds);
+  std::fprintf(stderr,
+               "display: %.0f flips a second, %.0f frames shown a second, %.0f of them new\n",
+               double(flips - statsFlips_) / seconds, double(statsShown_) / seconds,
+               double(statsDrawn_) / seconds);
   statsSince_ = now;
   statsFlips_ = flips;
   statsShown_ = 0;
+  statsDrawn_ = 0;
 }
 
 int32_t Presenter::Work() {
@@ -356,7 +367,7 @@ int32_t Presenter::Work() {
   }
   if (!same || redraw_) Draw();
   redraw_ = false;
-  CountStats(seq != 0);
+  CountStats(seq != 0, seq != 0 && !same);
   if (seq) {
     auto now = Clock::now();
     auto period = std::chrono::microseconds(int64_t(periodUs_));
