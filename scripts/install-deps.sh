@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libopenmpt-dev libcdio-dev libcdio-paranoia-dev libgif-dev
   libcairo2-dev console-setup-linux
   fonts-liberation fonts-dejavu-core

@@ -11,8 +11,8 @@
 #   - held scrolling (the left button held on the panel's line-down and
 #     line-up buttons in turn, over the longest page the contents open):
 #     the same figures;
-#   - a cross-fade (crossFade on): the processor time one page change takes
-#     beyond the page at rest, over eight changes (a link, then Esc);
+#   - a page change with its cross-fade (crossFade on): the processor time
+#     from the click (or Esc) to 0.7 s later, over eight changes;
 #   - the X server's share of a core at rest and while scrolling, and the
 #     reader's peak memory.
 # Links and buttons are found in the web edition of the issue (its image
@@ -276,19 +276,20 @@ def session(vsync, server, places):
     xdotool("key", "Escape")
     time.sleep(2)
 
-    # Cross-fades: a link and back, four times.
-    changes = 8
-
-    def fades(seconds):
-        for _ in range(changes // 2):
+    # Page changes with their cross-fades: a link and back, four times; the
+    # processor time from each change to 0.7 s later (the fade takes 0.4 s).
+    changes, spent = 8, 0
+    for i in range(changes):
+        before = thread_times(pid)
+        if i % 2 == 0:
             click(link)
-            time.sleep(1.2)
+        else:
             xdotool("key", "Escape")
-            time.sleep(1.5)
-
-    fade = measure(pid, server, log, 0, fades)
-    rest_ns_per_s = rest["ns"] / rest["elapsed"]
-    fade_ms = (fade["ns"] - rest_ns_per_s * fade["elapsed"]) / changes / 1e6
+        time.sleep(0.7)
+        after = thread_times(pid)
+        spent += sum(ns for _, ns in after.values()) - sum(ns for _, ns in before.values())
+        time.sleep(0.8)
+    fade_ms = spent / changes / 1e6
 
     xdotool("key", "x")
     try:
@@ -318,7 +319,7 @@ try:
     places = find_places()
     print("| display | waitVsync | OK to cover | dissolve | at rest: core (threads) | "
           "flips / new frames a s | scrolling: core (threads) | flips / new frames a s | "
-          "cross-fade | X server rest / scroll | peak memory |")
+          "page change | X server rest / scroll | peak memory |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
     for vsync in (1, 0):
         print(row(vsync, session(vsync, server, places)), flush=True)

@@ -155,6 +155,8 @@ int32_t WinMain(const ReaderOptions& options) {
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;
+  windowOptions.wholeScale = options.wholeScale;
+  windowOptions.smooth = options.smooth;
   g_hWnd = Window_Create("Tavrik", "Tavrik", WindowProc, windowOptions);
   if (!g_hWnd) Sys_ExitProcess(0);
 

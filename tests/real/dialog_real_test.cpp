@@ -52,7 +52,7 @@ WindowOptions Fullscreen() {
   return o;
 }
 
-TEST_F(DialogRealTest, TheKeyboardAloneAnswersItAndItSitsWhereItsResourceSays) {
+TEST_F(DialogRealTest, TheKeyboardAloneAnswersItAndItSitsInTheMiddleOfTheScreen) {
   RealWindow owner(Fullscreen(), false);  // hidden, as during the start-up
   ASSERT_TRUE(owner.Ok());
   auto keys = std::async(std::launch::async, [] {
@@ -66,8 +66,11 @@ TEST_F(DialogRealTest, TheKeyboardAloneAnswersItAndItSitsWhereItsResourceSays) {
   });
   intptr_t result = Dialog_Run(&DIALOG_1, owner.Handle(), SetupDialogProc);
   auto [x, y] = keys.get();
-  EXPECT_EQ(x, 30);  // (20, 40) dialog units from the owner's corner
-  EXPECT_EQ(y, 60);
+  // In the middle of the 640 x 480 screen.
+  Dialog d = Layout();
+  EXPECT_EQ(x, (640 - d.metrics.windowWidth) / 2);
+  EXPECT_EQ(y, (480 - d.metrics.windowHeight) / 2);
+  DialogManager_Release(&d);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(g_runViewer, 1);
   EXPECT_EQ(g_setup.waitVsync, 1);
