@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The frame position under the middle of window pixel i of n, in 256ths of
@@ -54,6 +58,20 @@ void FrameScaler::Configure(const FrameRect& rect, bool smooth) {
   };
   taps(&columns_, rect.w, kFrameWidth);
   taps(&rows_, rect.h, kFrameHeight);
+  shares_.clear();
+  if (blends_)
+    for (const Tap& t : columns_) shares_.insert(shares_.end(), 4, t.share);
+  spans_.assign(kFrameWidth, 0);
+  spansByFour_ = 0;
+  if (!blends_) {
+    bool narrow = true;
+    for (const Tap& t : columns_) narrow = narrow && ++spans_[size_t(t.from)] <= 4;
+    // A frame column can go four at a time while its first window column
+    // has four columns of the rectangle from it on.
+    int32_t start = 0;
+    while (narrow && spansByFour_ < kFrameWidth && start + 4 <= rect.w)
+      start += spans_[size_t(spansByFour_++)];
+  }
   line_.resize(kFrameWidth);
   for (auto& row : smoothRows_) row.resize(size_t(std::max(rect.w, 0)));
   smoothRowOf_[0] = smoothRowOf_[1] = -1;
@@ -101,9 +119,23 @@ void FrameScaler::DrawNearest(const uint16_t* frame, const uint32_t* table, int3
         for (int32_t k = 0; k < factor; k++) *to++ = v;
       }
     } else {
-      for (int32_t x = 0; x < kFrameWidth; x++) line_[size_t(x)] = table[row[x]];
-      const Tap* tap = columns_.data();
-      for (int32_t x = 0; x < rect_.w; x++) to[x] = line_[size_t(tap[x].from)];
+      // Each frame column written four times over the window columns it
+      // covers, the next one starting where it ends; the last ones one by one.
+      const uint8_t* span = spans_.data();
+      int32_t x = 0;
+      for (; x < spansByFour_; x++) {
+        uint32_t v = table[row[x]];
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi32(int32_t(v)));
+#else
+        to[0] = to[1] = to[2] = to[3] = v;
+#endif
+        to += span[x];
+      }
+      for (; x < kFrameWidth; x++) {
+        uint32_t v = table[row[x]];
+        for (int32_t k = 0; k < span[x]; k++) *to++ = v;
+      }
     }
   }
 }
@@ -115,9 +147,35 @@ const uint32_t* FrameScaler::SmoothRow(const uint16_t* frame, const uint32_t* ta
   const uint16_t* from = frame + size_t(row) * kFrameWidth;
   for (int32_t x = 0; x < kFrameWidth; x++) line_[size_t(x)] = table[from[x]];
   const Tap* tap = columns_.data();
-  for (int32_t x = 0; x < rect_.w; x++)
-    out[size_t(x)] =
-        Blend(line_[size_t(tap[x].from)], line_[size_t(tap[x].next)], tap[x].share);
+  const uint32_t* in = line_.data();
+  int32_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time: the pairs gathered, each byte widened to 16 bits.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(256);
+  for (; x + 4 <= rect_.w; x += 4) {
+    const Tap* t = tap + x;
+    __m128i va = _mm_set_epi32(int32_t(in[t[3].from]), int32_t(in[t[2].from]),
+                               int32_t(in[t[1].from]), int32_t(in[t[0].from]));
+    __m128i vb = _mm_set_epi32(int32_t(in[t[3].next]), int32_t(in[t[2].next]),
+                               int32_t(in[t[1].next]), int32_t(in[t[0].next]));
+    __m128i shareLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shares_[size_t(x) * 4]));
+    __m128i shareHi =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&shares_[size_t(x) * 4 + 8]));
+    __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), _mm_sub_epi16(whole, shareLo)),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), shareLo)),
+        8);
+    __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), _mm_sub_epi16(whole, shareHi)),
+                      _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), shareHi)),
+        8);
+    // The fourth byte of each pixel blends too; the rows keep it as the
+    // table had it and the window rows set it again.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[size_t(x)]), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < rect_.w; x++) out[size_t(x)] = Blend(in[tap[x].from], in[tap[x].next], tap[x].share);
   smoothRowOf_[slot] = row;
   return out.data();
 }
@@ -137,6 +195,28 @@ void FrameScaler::DrawSmooth(const uint16_t* frame, const uint32_t* table, int32
       continue;
     }
     const uint32_t* b = SmoothRow(frame, table, tap.next);
-    for (int32_t x = 0; x < rect_.w; x++) to[x] = Blend(a[x], b[x], tap.share) | high;
+    int32_t x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each byte widened to 16 bits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(int16_t(256 - tap.share));
+    const __m128i share = _mm_set1_epi16(int16_t(tap.share));
+    const __m128i top = _mm_set1_epi32(int32_t(high));
+    for (; x + 4 <= rect_.w; x += 4) {
+      __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+      __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+      __m128i lo =
+          _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), keep),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), share)),
+                         8);
+      __m128i hi =
+          _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), keep),
+                                       _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), share)),
+                         8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                       _mm_or_si128(_mm_packus_epi16(lo, hi), top));
+    }
+#endif
+    for (; x < rect_.w; x++) to[x] = Blend(a[x], b[x], tap.share) | high;
   }
 }

@@ -110,9 +110,18 @@ class FrameScaler {
 
   FrameRect rect_{0, 0, 0, 0};
   bool smooth_ = false;
-  bool blends_ = false;         // smooth_ and a scale that is not whole
-  std::vector<Tap> columns_;    // one a window column of the rectangle
-  std::vector<Tap> rows_;       // one a window row of the rectangle
+  bool blends_ = false;       // smooth_ and a scale that is not whole
+  std::vector<Tap> columns_;  // one a window column of the rectangle
+  std::vector<Tap> rows_;     // one a window row of the rectangle
+  // Nearest and not whole: how many window columns each frame column
+  // covers, and how many frame columns can be drawn four window pixels at a
+  // time without passing the rectangle's right edge (0 when one covers more
+  // than four).
+  std::vector<uint8_t> spans_;
+  int32_t spansByFour_ = 0;
+  // Smoothed: each window column's share of its next frame column, once
+  // for each of a pixel's four bytes.
+  std::vector<uint16_t> shares_;
   std::vector<uint32_t> line_;  // one frame row converted
   // Frame rows scaled across, for blending: an even row in the first, an
   // odd one in the second, so the two rows a window row blends are both kept.
