@@ -65,7 +65,7 @@ void FrameScaler::Configure(const FrameRect& rect, bool smooth) {
   spansByFour_ = 0;
   if (!blends_) {
     bool narrow = true;
-    for (const Tap& t : columns_) narrow = narrow && ++spans_[size_t(t.from)] <= 4;
+    for (const Tap& t : columns_) narrow = ++spans_[size_t(t.from)] <= 4 && narrow;
     // A frame column can go four at a time while its first window column
     // has four columns of the rectangle from it on.
     int32_t start = 0;
