@@ -97,11 +97,12 @@ std::vector<uint16_t> Numbered() {
   return f;
 }
 
-// The identity table, with an opaque top byte as a window's would have.
-std::vector<uint32_t> Identity() {
-  std::vector<uint32_t> t(65536);
-  for (uint32_t v = 0; v < 65536; v++) t[v] = 0xFF000000u | v;
-  return t;
+// Each frame pixel as its own value, with an opaque top byte as a window's
+// would have.
+FrameColours Identity() {
+  FrameColours c;
+  EXPECT_TRUE(FrameColours_Fill(&c, [](uint16_t v) { return 0xFF000000u | v; }));
+  return c;
 }
 
 struct Window {
@@ -114,7 +115,7 @@ struct Window {
 
 TEST(FrameScalerTest, NearestShowsTheFramePixelUnderEachWindowPixelAndLeavesTheBars) {
   std::vector<uint16_t> frame = Numbered();
-  std::vector<uint32_t> table = Identity();
+  FrameColours table = Identity();
   for (auto [w, h] : {std::pair{1920, 1080},
                       {1024, 768},
                       {1280, 960},
@@ -128,7 +129,7 @@ TEST(FrameScalerTest, NearestShowsTheFramePixelUnderEachWindowPixelAndLeavesTheB
     FrameRect r = FrameGeometry_Fit(w, h);
     s.Configure(r, false);
     int32_t first, end;
-    s.Draw(frame.data(), table.data(), 0, kFrameHeight, win.Bytes(), w * 4, &first, &end);
+    s.Draw(frame.data(), table, 0, kFrameHeight, win.Bytes(), w * 4, &first, &end);
     EXPECT_EQ(first, r.y);
     EXPECT_EQ(end, r.y + r.h);
     int32_t wrong = 0, barsTouched = 0;
@@ -141,7 +142,7 @@ TEST(FrameScalerTest, NearestShowsTheFramePixelUnderEachWindowPixelAndLeavesTheB
         }
         int32_t fx, fy;
         FrameGeometry_ToFrame(r, x, y, &fx, &fy);
-        wrong += win.At(x, y) != table[frame[size_t(fy) * kFrameWidth + size_t(fx)]];
+        wrong += win.At(x, y) != table.Of(frame[size_t(fy) * kFrameWidth + size_t(fx)]);
       }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(barsTouched, 0);
@@ -152,14 +153,15 @@ TEST(FrameScalerTest, SmoothedBlendsTheFourPixelsAroundEachMiddleButNotAtWholeSc
   // A frame of one grey column on black: smoothed, its neighbours fade.
   std::vector<uint16_t> frame(size_t(kFrameWidth) * kFrameHeight, 0);
   for (int32_t y = 0; y < kFrameHeight; y++) frame[size_t(y) * kFrameWidth + 320] = 200;
-  std::vector<uint32_t> table(65536);
-  for (uint32_t v = 0; v < 65536; v++) table[v] = 0xFF000000u | (v & 0xFF) * 0x010101u;
+  FrameColours table;
+  ASSERT_TRUE(
+      FrameColours_Fill(&table, [](uint16_t v) { return 0xFF000000u | (v & 0xFF) * 0x010101u; }));
   {
     Window win(1024, 768);  // 1.6: window column 512 is over frame column 320
     FrameScaler s;
     s.Configure(FrameGeometry_Fit(1024, 768), true);
     int32_t first, end;
-    s.Draw(frame.data(), table.data(), 0, kFrameHeight, win.Bytes(), 1024 * 4, &first, &end);
+    s.Draw(frame.data(), table, 0, kFrameHeight, win.Bytes(), 1024 * 4, &first, &end);
     // Each window pixel: the frame blended at its middle, (x + 0.5) / 1.6 - 0.5.
     for (int32_t x = 505; x < 520; x++) {
       double u = (x + 0.5) * 640 / 1024 - 0.5;
@@ -176,15 +178,15 @@ TEST(FrameScalerTest, SmoothedBlendsTheFourPixelsAroundEachMiddleButNotAtWholeSc
     FrameScaler s;
     s.Configure(FrameGeometry_Fit(1280, 960), true);
     int32_t first, end;
-    s.Draw(frame.data(), table.data(), 0, kFrameHeight, win.Bytes(), 1280 * 4, &first, &end);
+    s.Draw(frame.data(), table, 0, kFrameHeight, win.Bytes(), 1280 * 4, &first, &end);
     for (int32_t x = 636; x < 646; x++)
-      EXPECT_EQ(win.At(x, 400), x == 640 || x == 641 ? table[200] : table[0]) << x;
+      EXPECT_EQ(win.At(x, 400), x == 640 || x == 641 ? table.Of(200) : table.Of(0)) << x;
   }
 }
 
 TEST(FrameScalerTest, ChangedRowsRedrawOnlyTheWindowRowsTheyReach) {
   std::vector<uint16_t> frame = Numbered();
-  std::vector<uint32_t> table = Identity();
+  FrameColours table = Identity();
   for (bool smooth : {false, true}) {
     for (auto [w, h] : {std::pair{1920, 1080}, {1024, 768}, {1280, 960}}) {
       SCOPED_TRACE(testing::Message() << w << "x" << h << (smooth ? " smoothed" : ""));
@@ -194,14 +196,14 @@ TEST(FrameScalerTest, ChangedRowsRedrawOnlyTheWindowRowsTheyReach) {
       a.Configure(r, smooth);
       b.Configure(r, smooth);
       int32_t first, end;
-      a.Draw(frame.data(), table.data(), 0, kFrameHeight, all.Bytes(), w * 4, &first, &end);
+      a.Draw(frame.data(), table, 0, kFrameHeight, all.Bytes(), w * 4, &first, &end);
       // The old frame everywhere, then frame rows 100 to 109 changed.
       std::vector<uint16_t> old(frame.size(), 7);
-      b.Draw(old.data(), table.data(), 0, kFrameHeight, part.Bytes(), w * 4, &first, &end);
+      b.Draw(old.data(), table, 0, kFrameHeight, part.Bytes(), w * 4, &first, &end);
       std::vector<uint16_t> now = old;
       std::copy(frame.begin() + 100 * kFrameWidth, frame.begin() + 110 * kFrameWidth,
                 now.begin() + 100 * kFrameWidth);
-      b.Draw(now.data(), table.data(), 100, 110, part.Bytes(), w * 4, &first, &end);
+      b.Draw(now.data(), table, 100, 110, part.Bytes(), w * 4, &first, &end);
       int32_t wantFirst, wantEnd;
       b.WindowRows(100, 110, &wantFirst, &wantEnd);
       EXPECT_EQ(first, wantFirst);
@@ -221,13 +223,41 @@ TEST(FrameScalerTest, ChangedRowsRedrawOnlyTheWindowRowsTheyReach) {
           EXPECT_EQ(reached, over) << y;
         }
         if (!reached) {
-          EXPECT_EQ(part.At(r.x + r.w / 2, y), table[7]) << y;
+          EXPECT_EQ(part.At(r.x + r.w / 2, y), table.Of(7)) << y;
         } else if (fy > 100 && fy < 109) {
           EXPECT_EQ(part.At(r.x + r.w / 2, y), all.At(r.x + r.w / 2, y)) << y;
         }
       }
     }
   }
+}
+
+TEST(FrameColoursTest, FiveAndSixBitChannelsWidenedToEightSplitIntoTheirTwoBytes) {
+  // Each channel shifted up to 8 bits and its top bits repeated below, as
+  // the display widens them, in the channel orders of real windows.
+  auto widen = [](uint32_t c, int bits) {
+    return bits == 5 ? (c << 3 | c >> 2) : (c << 2 | c >> 4);
+  };
+  struct Case {
+    bool is565;
+    int redShift, blueShift;
+    uint32_t alpha;
+  } cases[] = {{false, 16, 0, 0}, {true, 16, 0, 0}, {false, 0, 16, 0}, {true, 16, 0, 0xFF000000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.is565 ? "5-6-5" : "5-5-5") << " red at " << c.redShift);
+    auto map = [&](uint16_t v) {
+      uint32_t r = c.is565 ? v >> 11 : (v >> 10) & 31, g = c.is565 ? (v >> 5) & 63 : (v >> 5) & 31;
+      uint32_t b = v & 31;
+      return c.alpha | widen(r, 5) << c.redShift | widen(g, c.is565 ? 6 : 5) << 8 |
+             widen(b, 5) << c.blueShift;
+    };
+    FrameColours colours;
+    ASSERT_TRUE(FrameColours_Fill(&colours, map));
+    EXPECT_EQ(colours.Of(0x7FFF), map(0x7FFF));
+  }
+  // A value that is no OR of its bytes' parts is refused.
+  FrameColours colours;
+  EXPECT_FALSE(FrameColours_Fill(&colours, [](uint16_t v) { return uint32_t(v) * v; }));
 }
 
 }  // namespace

@@ -10,13 +10,15 @@
 //
 // Flips are paced at the display's refresh rate (60 Hz when unknown), so
 // the viewer never composes faster than the screen can show. A flip with
-// DISPLAY_FLIP_WAIT returns once the main thread has taken its frame at a
-// tick of that rate (and, where the renderer really waits for the retrace,
-// shown it); a flip that changed nothing returns at the next tick. A flip
-// with DISPLAY_FLIP_NOVSYNC hands its frame over to be shown at once, the
-// newest frame winning, and returns at the next tick without waiting for
-// the main thread. No flip waits for the main thread once it has left its
-// message loop or the window is gone.
+// DISPLAY_FLIP_WAIT hands its frame over at a tick of that rate and returns
+// once the main thread has taken it (and, where the renderer really waits
+// for the retrace, shown it). A flip with DISPLAY_FLIP_NOVSYNC hands its
+// frame over to be shown at once, the newest frame winning, and returns at
+// the next tick without waiting for the main thread. A flip that changed
+// nothing returns at the next tick, and while the page is at rest
+// (unchanged for half a second, no input, no key or button held) ten times
+// a second or at the next input. No flip waits for the main thread once it
+// has left its message loop or the window is gone.
 //
 // TAVRIK_DISPLAY_DEPTH=16 makes the display refuse 15 bits and give 5-6-5
 // at 16 (=16-555: 5-5-5 at 16), to try the reader's other pixel paths.
@@ -115,9 +117,8 @@ class Presenter : public SdlLoopWorker {
   // Rows of pending_ the main thread has not taken yet: [pendingTop_, pendingBottom_).
   int32_t pendingTop_ = 0;
   int32_t pendingBottom_ = kFrameHeight;
-  bool pendingWaits_ = false;  // the newest flip with rows to take waits for a tick
-  bool presenting_ = false;    // a window is there and the main thread runs its loop
-  bool stopped_ = false;       // the main thread left its loop
+  bool presenting_ = false;  // a window is there and the main thread runs its loop
+  bool stopped_ = false;     // the main thread left its loop
   Clock::time_point nextTick_ = Clock::now();
   Clock::duration period_ = std::chrono::microseconds(16667);
   std::thread::id mainThread_ = std::this_thread::get_id();
@@ -148,7 +149,7 @@ class Presenter : public SdlLoopWorker {
   SDL_Texture* texture_ = nullptr;
   bool straight_ = false;  // drawing straight into the window's pixels
   bool is565_ = false;     // the frames' layout
-  std::vector<uint32_t> table_ = std::vector<uint32_t>(65536);  // a frame pixel's window value
+  FrameColours colours_;   // a frame pixel's window value
   uint32_t tableFormat_ = 0;
   FrameScaler scaler_;
   SDL_Surface* surface_ = nullptr;  // the window's pixels the scaler last drew into
@@ -196,22 +197,25 @@ class Presenter : public SdlLoopWorker {
   void Draw(bool whole);
   void DrawStraight(bool whole);
   void DrawRendered(bool whole);
-  void FillTable(uint32_t format);
+  bool FillTable(uint32_t format);
   bool Minimised() const {
     return !window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
   }
 };
 
-void Presenter::FillTable(uint32_t format) {
-  if (format == tableFormat_) return;
+// The colours of the frame's pixels in the window's layout; false when
+// that layout does not split into the colours' two parts.
+bool Presenter::FillTable(uint32_t format) {
+  if (format == tableFormat_) return true;
   SDL_PixelFormat* f = SDL_AllocFormat(format);
-  for (uint32_t v = 0; v < 65536; v++) {
+  bool split = FrameColours_Fill(&colours_, [&](uint16_t v) {
     uint32_t r, g, b;
     Channels(v, is565_, &r, &g, &b);
-    table_[v] = f ? SDL_MapRGB(f, uint8_t(r), uint8_t(g), uint8_t(b)) : (r << 16 | g << 8 | b);
-  }
+    return f ? SDL_MapRGB(f, uint8_t(r), uint8_t(g), uint8_t(b)) : (r << 16 | g << 8 | b);
+  });
   if (f) SDL_FreeFormat(f);
-  tableFormat_ = format;
+  tableFormat_ = split ? format : 0;
+  return split;
 }
 
 bool Presenter::CreateTexture() {
@@ -261,7 +265,7 @@ bool Presenter::ChooseDrawing() {
   // Straight into the window, not through a GL of its own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (s && ScalerTakes(s->format)) {
+  if (s && ScalerTakes(s->format) && FillTable(s->format->format)) {
     straight_ = true;
     surface_ = nullptr;
     redraw_ = true;
@@ -300,7 +304,6 @@ bool Presenter::Open(SDL_Window* window, bool is565) {
   // The whole frame is drawn at the first chance, as the window has nothing.
   pendingTop_ = 0;
   pendingBottom_ = kFrameHeight;
-  pendingWaits_ = false;
   nextTick_ = Clock::now();
   presenting_ = true;
   return true;
@@ -324,7 +327,7 @@ void Presenter::Close() {
 
 void Presenter::DrawStraight(bool whole) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
-  if (s && !ScalerTakes(s->format)) {
+  if (s && (!ScalerTakes(s->format) || !FillTable(s->format->format))) {
     // The window's pixels changed their layout: SDL's renderer draws them.
     straight_ = false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -332,7 +335,6 @@ void Presenter::DrawStraight(bool whole) {
     return;
   }
   if (!s) return;
-  FillTable(s->format->format);
   WindowRealScaling how = WindowReal_Scaling(window_);
   FrameRect r = FrameGeometry_Place(s->w, s->h, how.whole);
   if (s != surface_ || r != scaler_.Rect() || how.smooth != scaler_.Smooth()) {
@@ -351,8 +353,8 @@ void Presenter::DrawStraight(bool whole) {
   }
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
   int32_t first = 0, end = 0;
-  scaler_.Draw(showing_.data(), table_.data(), top, bottom, static_cast<uint8_t*>(s->pixels),
-               s->pitch, &first, &end);
+  scaler_.Draw(showing_.data(), colours_, top, bottom, static_cast<uint8_t*>(s->pixels), s->pitch,
+               &first, &end);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (whole) {
     SDL_UpdateWindowSurface(window_);
@@ -374,7 +376,7 @@ void Presenter::DrawRendered(bool whole) {
         auto* to =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + int64_t(y - top) * pitch);
         const uint16_t* from = showing_.data() + size_t(y) * kFrameWidth;
-        for (int32_t x = 0; x < kFrameWidth; x++) to[x] = table_[from[x]];
+        for (int32_t x = 0; x < kFrameWidth; x++) to[x] = colours_.Of(from[x]);
       }
       SDL_UnlockTexture(texture_);
     }
@@ -440,35 +442,26 @@ int32_t Presenter::Work() {
   }
   bool taken = false, notifyAfterDrawing = false;
   uint64_t seq = 0;
-  int32_t due = -1;
   {
     std::lock_guard<std::mutex> g(lock_);
     stopped_ = false;
     if (!presenting_) return -1;
     if (pendingTop_ < pendingBottom_) {
-      auto now = Clock::now();
-      // A waiting flip is taken at a tick; where presenting waits for the
-      // retrace itself, at once.
-      bool atTick = pendingWaits_ && (!vsyncWaits_ || Minimised());
-      if (atTick && now < nextTick_) {
-        auto us = std::chrono::duration_cast<std::chrono::microseconds>(nextTick_ - now).count();
-        due = int32_t(std::max<int64_t>(1, (us + 999) / 1000));
-      } else {
-        for (int32_t y = pendingTop_; y < pendingBottom_; y++)
-          std::memcpy(&showing_[size_t(y) * kFrameWidth], &pending_[size_t(y) * kFrameWidth],
-                      size_t(kPitch));
-        drawTop_ = std::min(drawTop_, pendingTop_);
-        drawBottom_ = std::max(drawBottom_, pendingBottom_);
-        pendingTop_ = kFrameHeight;
-        pendingBottom_ = 0;
-        if (pendingWaits_) ClaimTick(now);
-        seq = pendingSeq_;
-        taken = true;
-        notifyAfterDrawing = vsyncWaits_ && !Minimised();
-        if (!notifyAfterDrawing) {
-          shownSeq_ = std::max(shownSeq_, seq);
-          shown_.notify_all();
-        }
+      for (int32_t y = pendingTop_; y < pendingBottom_; y++)
+        std::memcpy(&showing_[size_t(y) * kFrameWidth], &pending_[size_t(y) * kFrameWidth],
+                    size_t(kPitch));
+      drawTop_ = std::min(drawTop_, pendingTop_);
+      drawBottom_ = std::max(drawBottom_, pendingBottom_);
+      pendingTop_ = kFrameHeight;
+      pendingBottom_ = 0;
+      seq = pendingSeq_;
+      taken = true;
+      // Where presenting waits for the retrace, a waiting flip returns once
+      // the frame is shown; else once it is taken.
+      notifyAfterDrawing = vsyncWaits_ && !Minimised();
+      if (!notifyAfterDrawing) {
+        shownSeq_ = std::max(shownSeq_, seq);
+        shown_.notify_all();
       }
     }
   }
@@ -481,7 +474,6 @@ int32_t Presenter::Work() {
     shown_.notify_all();
   }
   CountStats(taken && seq > 0, taken && seq > 0 && drawn);
-  if (due >= 0) return due;
   std::lock_guard<std::mutex> g(lock_);
   return pendingTop_ < pendingBottom_ ? 0 : -1;
 }
@@ -668,19 +660,28 @@ bool Display_Flip(DisplaySurface* primary, uint32_t flags) {
   int32_t top, bottom;
   ChangedRows(back, p.pending_.data(), &top, &bottom);
   std::unique_lock<std::mutex> g(p.lock_);
+  bool onMain = std::this_thread::get_id() == p.mainThread_;
+  if ((flags & DISPLAY_FLIP_WAIT) && !onMain &&
+      (top < bottom || p.pendingTop_ < p.pendingBottom_) && p.presenting_ && !p.stopped_) {
+    // A waiting flip hands its frame over at a tick of the refresh rate; the
+    // main thread takes it at once.
+    Clock::time_point at = p.ClaimTick(Clock::now());
+    g.unlock();
+    std::this_thread::sleep_until(at);
+    g.lock();
+  }
   for (int32_t y = top; y < bottom; y++)
     std::memcpy(&p.pending_[size_t(y) * kFrameWidth], back + size_t(y) * kFrameWidth,
                 size_t(kPitch));
   if (top < bottom) {
     p.pendingTop_ = std::min(p.pendingTop_, top);
     p.pendingBottom_ = std::max(p.pendingBottom_, bottom);
-    p.pendingWaits_ = (flags & DISPLAY_FLIP_WAIT) != 0;
   }
   uint64_t seq = ++p.pendingSeq_;
   bool toTake = p.pendingTop_ < p.pendingBottom_ && p.presenting_ && !p.stopped_;
   if (!toTake) p.shownSeq_ = seq;  // on the screen already, or nobody shows it
-  if (toTake && std::this_thread::get_id() == p.mainThread_) {
-    // The loop's own thread presents it itself, at the next tick for a wait.
+  if (toTake && onMain) {
+    // The loop's own thread presents it itself.
     g.unlock();
     for (;;) {
       int32_t due = p.Work();

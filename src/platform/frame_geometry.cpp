@@ -87,17 +87,18 @@ void FrameScaler::WindowRows(int32_t top, int32_t bottom, int32_t* first, int32_
   *end = rect_.y + b;
 }
 
-void FrameScaler::Draw(const uint16_t* frame, const uint32_t* table, int32_t top, int32_t bottom,
-                       uint8_t* window, int32_t pitch, int32_t* first, int32_t* end) {
+void FrameScaler::Draw(const uint16_t* frame, const FrameColours& colours, int32_t top,
+                       int32_t bottom, uint8_t* window, int32_t pitch, int32_t* first,
+                       int32_t* end) {
   WindowRows(top, bottom, first, end);
   if (*first >= *end || rect_.w <= 0) return;
   if (blends_)
-    DrawSmooth(frame, table, *first - rect_.y, *end - rect_.y, window, pitch);
+    DrawSmooth(frame, colours, *first - rect_.y, *end - rect_.y, window, pitch);
   else
-    DrawNearest(frame, table, *first - rect_.y, *end - rect_.y, window, pitch);
+    DrawNearest(frame, colours, *first - rect_.y, *end - rect_.y, window, pitch);
 }
 
-void FrameScaler::DrawNearest(const uint16_t* frame, const uint32_t* table, int32_t first,
+void FrameScaler::DrawNearest(const uint16_t* frame, const FrameColours& colours, int32_t first,
                               int32_t end, uint8_t* window, int32_t pitch) {
   const size_t rowBytes = size_t(rect_.w) * 4;
   const bool whole = rect_.w % kFrameWidth == 0;
@@ -112,10 +113,10 @@ void FrameScaler::DrawNearest(const uint16_t* frame, const uint32_t* table, int3
     }
     const uint16_t* row = frame + size_t(from) * kFrameWidth;
     if (whole && factor == 1) {
-      for (int32_t x = 0; x < kFrameWidth; x++) to[x] = table[row[x]];
+      for (int32_t x = 0; x < kFrameWidth; x++) to[x] = colours.Of(row[x]);
     } else if (whole) {
       for (int32_t x = 0; x < kFrameWidth; x++) {
-        uint32_t v = table[row[x]];
+        uint32_t v = colours.Of(row[x]);
         for (int32_t k = 0; k < factor; k++) *to++ = v;
       }
     } else {
@@ -124,7 +125,7 @@ void FrameScaler::DrawNearest(const uint16_t* frame, const uint32_t* table, int3
       const uint8_t* span = spans_.data();
       int32_t x = 0;
       for (; x < spansByFour_; x++) {
-        uint32_t v = table[row[x]];
+        uint32_t v = colours.Of(row[x]);
 #if defined(__SSE2__)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi32(int32_t(v)));
 #else
@@ -133,19 +134,20 @@ void FrameScaler::DrawNearest(const uint16_t* frame, const uint32_t* table, int3
         to += span[x];
       }
       for (; x < kFrameWidth; x++) {
-        uint32_t v = table[row[x]];
+        uint32_t v = colours.Of(row[x]);
         for (int32_t k = 0; k < span[x]; k++) *to++ = v;
       }
     }
   }
 }
 
-const uint32_t* FrameScaler::SmoothRow(const uint16_t* frame, const uint32_t* table, int32_t row) {
+const uint32_t* FrameScaler::SmoothRow(const uint16_t* frame, const FrameColours& colours,
+                                       int32_t row) {
   int32_t slot = row & 1;
   std::vector<uint32_t>& out = smoothRows_[slot];
   if (smoothRowOf_[slot] == row) return out.data();
   const uint16_t* from = frame + size_t(row) * kFrameWidth;
-  for (int32_t x = 0; x < kFrameWidth; x++) line_[size_t(x)] = table[from[x]];
+  for (int32_t x = 0; x < kFrameWidth; x++) line_[size_t(x)] = colours.Of(from[x]);
   const Tap* tap = columns_.data();
   const uint32_t* in = line_.data();
   int32_t x = 0;
@@ -171,7 +173,7 @@ const uint32_t* FrameScaler::SmoothRow(const uint16_t* frame, const uint32_t* ta
                       _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), shareHi)),
         8);
     // The fourth byte of each pixel blends too; the rows keep it as the
-    // table had it and the window rows set it again.
+    // colours had it and the window rows set it again.
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&out[size_t(x)]), _mm_packus_epi16(lo, hi));
   }
 #endif
@@ -180,21 +182,21 @@ const uint32_t* FrameScaler::SmoothRow(const uint16_t* frame, const uint32_t* ta
   return out.data();
 }
 
-void FrameScaler::DrawSmooth(const uint16_t* frame, const uint32_t* table, int32_t first,
+void FrameScaler::DrawSmooth(const uint16_t* frame, const FrameColours& colours, int32_t first,
                              int32_t end, uint8_t* window, int32_t pitch) {
   // A new frame: the rows scaled across before are stale.
   smoothRowOf_[0] = smoothRowOf_[1] = -1;
-  // The byte above the three channels, as the table has it (an opaque alpha).
-  const uint32_t high = table[0] & 0xFF000000u;
+  // The byte above the three channels, as the colours have it (an opaque alpha).
+  const uint32_t high = colours.Of(0) & 0xFF000000u;
   for (int32_t y = first; y < end; y++) {
     auto* to = reinterpret_cast<uint32_t*>(window + int64_t(rect_.y + y) * pitch) + rect_.x;
     const Tap& tap = rows_[size_t(y)];
-    const uint32_t* a = SmoothRow(frame, table, tap.from);
+    const uint32_t* a = SmoothRow(frame, colours, tap.from);
     if (tap.share == 0) {
       for (int32_t x = 0; x < rect_.w; x++) to[x] = a[x] | high;
       continue;
     }
-    const uint32_t* b = SmoothRow(frame, table, tap.next);
+    const uint32_t* b = SmoothRow(frame, colours, tap.next);
     int32_t x = 0;
 #if defined(__SSE2__)
     // Four pixels at a time, each byte widened to 16 bits.

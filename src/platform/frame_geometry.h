@@ -71,14 +71,37 @@ inline void FrameGeometry_ToFrame(const FrameRect& r, int32_t x, int32_t y, int3
       std::clamp<int64_t>(FrameGeometry_FloorDiv(py, 2 * int64_t(r.h)), 0, kFrameHeight - 1));
 }
 
+// A frame pixel's 32-bit window value as the OR of a part its low byte
+// gives and a part its high byte gives: two tables of 256 stay in the
+// processor's nearest cache, where one of 65536 would not. Channels of 5
+// and 6 bits widened to 8 (each shifted up and its top bits repeated
+// below) split so, in any order of 8-bit channels.
+struct FrameColours {
+  uint32_t low[256];
+  uint32_t high[256];
+  uint32_t Of(uint16_t v) const { return low[v & 0xFF] | high[v >> 8]; }
+};
+
+// Fills colours from map(v), a frame pixel's value; false when some value
+// is not the OR of its two parts.
+template <class Map>
+bool FrameColours_Fill(FrameColours* colours, const Map& map) {
+  for (uint32_t b = 0; b < 256; b++) {
+    colours->low[b] = map(uint16_t(b));
+    colours->high[b] = map(uint16_t(b << 8));
+  }
+  for (uint32_t v = 0; v < 65536; v++)
+    if (colours->Of(uint16_t(v)) != map(uint16_t(v))) return false;
+  return true;
+}
+
 // Draws frames of 640 x 480 16-bit pixels into 32-bit pixels (8 bits a
 // channel in the low three bytes) at a rectangle, in one step: each pixel
 // is the frame pixel under its middle (nearest, and always at a whole
 // scale), or, smoothed, the blend of the four frame pixels around its
-// middle. The 16-bit values go through a table of the 32-bit ones, so the
-// frame's layout (5-5-5 or 5-6-5) and the window's channel order are the
-// table's business. Only the window rows that frame rows [top, bottom)
-// reach are drawn again.
+// middle. The 16-bit values go through FrameColours, so the frame's
+// layout (5-5-5 or 5-6-5) and the window's channel order are its business. Only the window rows
+// that frame rows [top, bottom) reach are drawn again.
 class FrameScaler {
  public:
   // The rectangle in the window, and whether a scale that is not whole is
@@ -93,7 +116,7 @@ class FrameScaler {
   // Draws the window rows that frame rows [top, bottom) reach, into pixels
   // whose row y starts at window + y * pitch bytes (x 0 at the row's start);
   // gives the window rows drawn.
-  void Draw(const uint16_t* frame, const uint32_t* table, int32_t top, int32_t bottom,
+  void Draw(const uint16_t* frame, const FrameColours& colours, int32_t top, int32_t bottom,
             uint8_t* window, int32_t pitch, int32_t* first, int32_t* end);
 
  private:
@@ -102,11 +125,11 @@ class FrameScaler {
     int16_t next;    // the one after it (the same one at the frame's edge)
     uint16_t share;  // of next, in 256ths
   };
-  void DrawNearest(const uint16_t* frame, const uint32_t* table, int32_t first, int32_t end,
+  void DrawNearest(const uint16_t* frame, const FrameColours& colours, int32_t first, int32_t end,
                    uint8_t* window, int32_t pitch);
-  void DrawSmooth(const uint16_t* frame, const uint32_t* table, int32_t first, int32_t end,
+  void DrawSmooth(const uint16_t* frame, const FrameColours& colours, int32_t first, int32_t end,
                   uint8_t* window, int32_t pitch);
-  const uint32_t* SmoothRow(const uint16_t* frame, const uint32_t* table, int32_t row);
+  const uint32_t* SmoothRow(const uint16_t* frame, const FrameColours& colours, int32_t row);
 
   FrameRect rect_{0, 0, 0, 0};
   bool smooth_ = false;
