@@ -254,6 +254,19 @@ TEST(FrameColoursTest, FiveAndSixBitChannelsWidenedToEightSplitIntoTheirTwoBytes
     FrameColours colours;
     ASSERT_TRUE(FrameColours_Fill(&colours, map));
     EXPECT_EQ(colours.Of(0x7FFF), map(0x7FFF));
+    // The same values by arithmetic, eight at a time and one by one.
+    ASSERT_TRUE(FrameColours_UseShifts(&colours, c.is565, c.redShift, 8, c.blueShift, c.alpha));
+    std::vector<uint16_t> all(65536);
+    for (uint32_t v = 0; v < 65536; v++) all[v] = uint16_t(v);
+    std::vector<uint32_t> got(65536);
+    FrameColours_Row(colours, all.data(), got.data(), 65531);  // not a multiple of eight
+    FrameColours_Row(colours, all.data() + 65531, got.data() + 65531, 5);
+    int32_t wrong = 0;
+    for (uint32_t v = 0; v < 65536; v++) wrong += got[v] != map(uint16_t(v));
+    EXPECT_EQ(wrong, 0);
+    // A layout that is not what the values say is refused.
+    EXPECT_FALSE(FrameColours_UseShifts(&colours, !c.is565, c.redShift, 8, c.blueShift, c.alpha));
+    EXPECT_FALSE(colours.byShifts);
   }
   // A value that is no OR of its bytes' parts is refused.
   FrameColours colours;

@@ -213,6 +213,11 @@ bool Presenter::FillTable(uint32_t format) {
     Channels(v, is565_, &r, &g, &b);
     return f ? SDL_MapRGB(f, uint8_t(r), uint8_t(g), uint8_t(b)) : (r << 16 | g << 8 | b);
   });
+  // Eight pixels at a time by arithmetic, where the layout allows it.
+  if (split && f)
+    FrameColours_UseShifts(&colours_, is565_, f->Rshift, f->Gshift, f->Bshift, colours_.Of(0));
+  else if (split)
+    FrameColours_UseShifts(&colours_, is565_, 16, 8, 0, 0);
   if (f) SDL_FreeFormat(f);
   tableFormat_ = split ? format : 0;
   return split;
@@ -375,8 +380,7 @@ void Presenter::DrawRendered(bool whole) {
       for (int32_t y = top; y < bottom; y++) {
         auto* to =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + int64_t(y - top) * pitch);
-        const uint16_t* from = showing_.data() + size_t(y) * kFrameWidth;
-        for (int32_t x = 0; x < kFrameWidth; x++) to[x] = colours_.Of(from[x]);
+        FrameColours_Row(colours_, showing_.data() + size_t(y) * kFrameWidth, to, kFrameWidth);
       }
       SDL_UnlockTexture(texture_);
     }

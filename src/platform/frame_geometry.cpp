@@ -24,7 +24,71 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t share) {
   return (outer & 0xFF00FFu) | (middle & 0x00FF00u);
 }
 
+// A frame pixel by its channels, as FrameColours_UseShifts describes.
+uint32_t ByShifts(const FrameColours& c, uint32_t v) {
+  uint32_t r = c.is565 ? v >> 11 & 31 : v >> 10 & 31;
+  uint32_t g = c.is565 ? v >> 5 & 63 : v >> 5 & 31;
+  uint32_t b = v & 31;
+  r = r << 3 | r >> 2;
+  g = c.is565 ? (g << 2 | g >> 4) : (g << 3 | g >> 2);
+  b = b << 3 | b >> 2;
+  return c.alpha | r << c.redShift | g << c.greenShift | b << c.blueShift;
+}
+
 }  // namespace
+
+bool FrameColours_UseShifts(FrameColours* colours, bool is565, int32_t redShift, int32_t greenShift,
+                            int32_t blueShift, uint32_t alpha) {
+  colours->byShifts = false;
+  for (int32_t shift : {redShift, greenShift, blueShift})
+    if (shift < 0 || shift > 24) return false;
+  colours->is565 = is565;
+  colours->redShift = redShift;
+  colours->greenShift = greenShift;
+  colours->blueShift = blueShift;
+  colours->alpha = alpha;
+  for (uint32_t v = 0; v < 65536; v++)
+    if (ByShifts(*colours, v) != colours->Of(uint16_t(v))) return false;
+  colours->byShifts = true;
+  return true;
+}
+
+void FrameColours_Row(const FrameColours& c, const uint16_t* from, uint32_t* to, int32_t n) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  if (c.byShifts) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i five = _mm_set1_epi32(31), six = _mm_set1_epi32(63);
+    const __m128i alpha = _mm_set1_epi32(int32_t(c.alpha));
+    const __m128i rs = _mm_cvtsi32_si128(c.redShift), gs = _mm_cvtsi32_si128(c.greenShift),
+                  bs = _mm_cvtsi32_si128(c.blueShift);
+    auto widen5 = [](__m128i v) {
+      return _mm_or_si128(_mm_slli_epi32(v, 3), _mm_srli_epi32(v, 2));
+    };
+    auto four = [&](__m128i p) {
+      __m128i r, g;
+      if (c.is565) {
+        r = _mm_and_si128(_mm_srli_epi32(p, 11), five);
+        g = _mm_and_si128(_mm_srli_epi32(p, 5), six);
+        g = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+      } else {
+        r = _mm_and_si128(_mm_srli_epi32(p, 10), five);
+        g = widen5(_mm_and_si128(_mm_srli_epi32(p, 5), five));
+      }
+      __m128i b = widen5(_mm_and_si128(p, five));
+      return _mm_or_si128(alpha,
+                          _mm_or_si128(_mm_sll_epi32(widen5(r), rs),
+                                       _mm_or_si128(_mm_sll_epi32(g, gs), _mm_sll_epi32(b, bs))));
+    };
+    for (; x + 8 <= n; x += 8) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), four(_mm_unpacklo_epi16(v, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), four(_mm_unpackhi_epi16(v, zero)));
+    }
+  }
+#endif
+  for (; x < n; x++) to[x] = c.Of(from[x]);
+}
 
 void FrameScaler::Configure(const FrameRect& rect, bool smooth) {
   rect_ = rect;
@@ -61,16 +125,17 @@ void FrameScaler::Configure(const FrameRect& rect, bool smooth) {
   shares_.clear();
   if (blends_)
     for (const Tap& t : columns_) shares_.insert(shares_.end(), 4, t.share);
-  spans_.assign(kFrameWidth, 0);
-  spansByFour_ = 0;
+  starts_.assign(kFrameWidth + 1, rect.w);
+  byFour_ = 0;
   if (!blends_) {
+    for (int32_t x = rect.w - 1; x >= 0; x--) starts_[size_t(columns_[size_t(x)].from)] = x;
+    // A frame column covering no window column starts where the next does.
+    for (int32_t x = kFrameWidth - 1; x >= 0; x--)
+      starts_[size_t(x)] = std::min(starts_[size_t(x)], starts_[size_t(x) + 1]);
     bool narrow = true;
-    for (const Tap& t : columns_) narrow = ++spans_[size_t(t.from)] <= 4 && narrow;
-    // A frame column can go four at a time while its first window column
-    // has four columns of the rectangle from it on.
-    int32_t start = 0;
-    while (narrow && spansByFour_ < kFrameWidth && start + 4 <= rect.w)
-      start += spans_[size_t(spansByFour_++)];
+    for (int32_t x = 0; x < kFrameWidth; x++)
+      narrow = narrow && starts_[size_t(x) + 1] - starts_[size_t(x)] <= 4;
+    while (narrow && byFour_ < kFrameWidth && starts_[size_t(byFour_)] + 4 <= rect.w) byFour_++;
   }
   line_.resize(kFrameWidth);
   for (auto& row : smoothRows_) row.resize(size_t(std::max(rect.w, 0)));
@@ -113,29 +178,33 @@ void FrameScaler::DrawNearest(const uint16_t* frame, const FrameColours& colours
     }
     const uint16_t* row = frame + size_t(from) * kFrameWidth;
     if (whole && factor == 1) {
-      for (int32_t x = 0; x < kFrameWidth; x++) to[x] = colours.Of(row[x]);
-    } else if (whole) {
+      FrameColours_Row(colours, row, to, kFrameWidth);
+      continue;
+    }
+    uint32_t* line = line_.data();
+    FrameColours_Row(colours, row, line, kFrameWidth);
+    if (whole) {
       for (int32_t x = 0; x < kFrameWidth; x++) {
-        uint32_t v = colours.Of(row[x]);
+        uint32_t v = line[x];
         for (int32_t k = 0; k < factor; k++) *to++ = v;
       }
     } else {
-      // Each frame column written four times over the window columns it
-      // covers, the next one starting where it ends; the last ones one by one.
-      const uint8_t* span = spans_.data();
+      // Each frame column written four times from its first window column
+      // on, the next one over what passed its own; the last ones one by one.
+      const int32_t* start = starts_.data();
       int32_t x = 0;
-      for (; x < spansByFour_; x++) {
-        uint32_t v = colours.Of(row[x]);
+      for (; x < byFour_; x++) {
+        uint32_t v = line[x];
 #if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_set1_epi32(int32_t(v)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + start[x]), _mm_set1_epi32(int32_t(v)));
 #else
-        to[0] = to[1] = to[2] = to[3] = v;
+        uint32_t* at = to + start[x];
+        at[0] = at[1] = at[2] = at[3] = v;
 #endif
-        to += span[x];
       }
       for (; x < kFrameWidth; x++) {
-        uint32_t v = colours.Of(row[x]);
-        for (int32_t k = 0; k < span[x]; k++) *to++ = v;
+        uint32_t v = line[x];
+        for (int32_t k = start[x]; k < start[x + 1]; k++) to[k] = v;
       }
     }
   }
@@ -147,7 +216,7 @@ const uint32_t* FrameScaler::SmoothRow(const uint16_t* frame, const FrameColours
   std::vector<uint32_t>& out = smoothRows_[slot];
   if (smoothRowOf_[slot] == row) return out.data();
   const uint16_t* from = frame + size_t(row) * kFrameWidth;
-  for (int32_t x = 0; x < kFrameWidth; x++) line_[size_t(x)] = colours.Of(from[x]);
+  FrameColours_Row(colours, from, line_.data(), kFrameWidth);
   const Tap* tap = columns_.data();
   const uint32_t* in = line_.data();
   int32_t x = 0;

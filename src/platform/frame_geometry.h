@@ -80,6 +80,13 @@ struct FrameColours {
   uint32_t low[256];
   uint32_t high[256];
   uint32_t Of(uint16_t v) const { return low[v & 0xFF] | high[v >> 8]; }
+  // Where the values are the frame's channels widened and shifted into
+  // place (FrameColours_UseShifts): rows are converted eight pixels at a
+  // time by arithmetic instead.
+  bool byShifts = false;
+  bool is565 = false;
+  int32_t redShift = 16, greenShift = 8, blueShift = 0;
+  uint32_t alpha = 0;
 };
 
 // Fills colours from map(v), a frame pixel's value; false when some value
@@ -94,6 +101,16 @@ bool FrameColours_Fill(FrameColours* colours, const Map& map) {
     if (colours->Of(uint16_t(v)) != map(uint16_t(v))) return false;
   return true;
 }
+
+// Converts rows by arithmetic when every value is the frame's 5- or 6-bit
+// channels (is565 says which) widened to 8 bits, shifted by redShift,
+// greenShift and blueShift and ORed with alpha; false (and the tables
+// only) otherwise.
+bool FrameColours_UseShifts(FrameColours* colours, bool is565, int32_t redShift, int32_t greenShift,
+                            int32_t blueShift, uint32_t alpha);
+
+// n frame pixels converted.
+void FrameColours_Row(const FrameColours& colours, const uint16_t* from, uint32_t* to, int32_t n);
 
 // Draws frames of 640 x 480 16-bit pixels into 32-bit pixels (8 bits a
 // channel in the low three bytes) at a rectangle, in one step: each pixel
@@ -136,12 +153,12 @@ class FrameScaler {
   bool blends_ = false;       // smooth_ and a scale that is not whole
   std::vector<Tap> columns_;  // one a window column of the rectangle
   std::vector<Tap> rows_;     // one a window row of the rectangle
-  // Nearest and not whole: how many window columns each frame column
-  // covers, and how many frame columns can be drawn four window pixels at a
-  // time without passing the rectangle's right edge (0 when one covers more
-  // than four).
-  std::vector<uint8_t> spans_;
-  int32_t spansByFour_ = 0;
+  // Nearest and not whole: the first window column of each frame column
+  // (and the rectangle's width after the last), and how many frame columns
+  // can be drawn four window pixels at a time without passing the
+  // rectangle's right edge (0 when one covers more than four).
+  std::vector<int32_t> starts_;
+  int32_t byFour_ = 0;
   // Smoothed: each window column's share of its next frame column, once
   // for each of a pixel's four bytes.
   std::vector<uint16_t> shares_;
