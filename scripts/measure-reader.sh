@@ -125,18 +125,25 @@ def find_places():
         return int(m.group(1)) if m else 0
 
     maps = dict(re.findall(r'<map name="([^"]+)">(.*?)</map>', contents, re.S))
-    area = r'<area shape="rect" coords="(\d+),(\d+),(\d+),(\d+)" href="([^"]*)"([^>]*)>'
-    links = [(page_height(href), (int(a) + int(c)) // 2, (int(b) + int(d)) // 2 + 60)
-             for a, b, c, d, href, _ in re.findall(area, maps.get("links", ""))
+
+    def areas(name):
+        for tag in re.findall(r"<area\b[^>]*>", maps.get(name, "")):
+            coords = re.search(r'\scoords="(\d+),(\d+),(\d+),(\d+)"', tag)
+            href = re.search(r'\shref="([^"]*)"', tag)
+            if coords and href:
+                yield [int(v) for v in coords.groups()], href.group(1), tag
+
+    links = [(page_height(href), (a + c) // 2, (b + d) // 2 + 60)
+             for (a, b, c, d), href, _ in areas("links")
              if href.endswith(".html") and ":" not in href]
     if not links:
         sys.exit("no link to another page on the contents page")
     links.sort(key=lambda l: -l[0])
     buttons = {}
-    for a, b, c, d, _, rest in re.findall(area, maps.get("panel", "")):
-        m = re.search(r'data-scroll="(-?\d+)"', rest)
+    for (a, b, c, d), _, tag in areas("panel"):
+        m = re.search(r'data-scroll="(-?\d+)"', tag)
         if m:
-            buttons[int(m.group(1))] = ((int(a) + int(c)) // 2, (int(b) + int(d)) // 2 + 352)
+            buttons[int(m.group(1))] = ((a + c) // 2, (b + d) // 2 + 352)
     lines = sorted(k for k in buttons if 0 < abs(k) < 100)
     if not lines:
         sys.exit("no line buttons on the panel")
