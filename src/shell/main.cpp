@@ -1,7 +1,9 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
-//   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [FOLDER]
-//   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] --author DIR
+//   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [--export-utf8]
+//          [--cd IMAGE] [FOLDER]
+//   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [--export-utf8]
+//          [--cd IMAGE] --author DIR
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <string>
 #include "base/magazine.h"
 
+#include "platform/cd_image.h"
 #include "platform/system.h"
 #include "resources/archive.h"
 #include "shell/winmain.h"
@@ -27,8 +30,10 @@ namespace {
 const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";
 
 const char kUsage[] =
-    "usage: tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [FOLDER]\n"
-    "       tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] --author DIR\n"
+    "usage: tavrik [--window] [--scale N] [--integer] [--filter nearest|linear]\n"
+    "              [--export-utf8] [--cd IMAGE] [FOLDER]\n"
+    "       tavrik [--window] [--scale N] [--integer] [--filter nearest|linear]\n"
+    "              [--export-utf8] [--cd IMAGE] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
     "\n"
@@ -47,14 +52,25 @@ const char kUsage[] =
     "               it changes, at the same row, and a page that fails shows its\n"
     "               error instead of ending the reader (Esc goes back). \"tavrik-pack\n"
     "               create tavrik.rs DIR\" packs the same tree for release.\n"
+    "  --export-utf8\n"
+    "               S saves the page's text in UTF-8 with this system's line ends\n"
+    "               (the characters as the reader draws them) instead of the\n"
+    "               magazine's own bytes\n"
+    "  --cd IMAGE   a disc image stands in for the CD drive: a .cue sheet with its\n"
+    "               .bin, or with WAV or FLAC tracks (44100 Hz); F5 to F8 and the\n"
+    "               magazine's CD links play its tracks, F5 takes it out and puts\n"
+    "               it back. The files it names must lie in the sheet's folder.\n"
     "  --help       this text\n"
     "  --version    the program's version\n"
     "\n"
-    "While reading: the arrow keys scroll, Esc or the right button goes back, S\n"
-    "saves the page as art-N.txt, X quits; F1 to F3 choose a tune, F9 stops it;\n"
+    "While reading: the arrow keys, the wheel, Page Up, Page Down, Space, Home and\n"
+    "End scroll, Esc or the right button goes back, S saves the page as art-N.txt,\n"
+    "X quits; F1 to F3 choose a tune, F9 stops it;\n"
     "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
-    "stops the CD; F12 saves the screen as tavrik-NNN.png; Alt+Enter switches\n"
-    "between the full screen and a window, I between any scale and whole ones.\n";
+    "stops the CD; F12 saves the screen as tavrik-NNN.png; T reads the page aloud\n"
+    "from its first row on screen (speech-dispatcher, or espeak-ng), the music\n"
+    "lowered meanwhile, and T again stops. Alt+Enter switches between the full\n"
+    "screen and a window, I between any scale and whole ones.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -91,6 +107,7 @@ int UseTree(const std::string& dir) {
 int main(int argc, char** argv) {
   ReaderOptions options;
   std::string folder;
+  std::string cdImage;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -115,6 +132,12 @@ int main(int argc, char** argv) {
       std::string f = i + 1 < argc ? argv[++i] : "";
       if (f != "nearest" && f != "linear") return Usage("--filter takes nearest or linear");
       options.smooth = f == "linear";
+    } else if (a == "--export-utf8") {
+      options.exportUtf8 = true;
+    } else if (a == "--cd") {
+      if (i + 1 >= argc || !*argv[i + 1]) return Usage("--cd needs a disc image (a .cue sheet)");
+      if (!cdImage.empty()) return Usage("one --cd image at most");
+      cdImage = argv[++i];
     } else if (a == "--author") {
       if (i + 1 >= argc || !*argv[i + 1]) return Usage("--author needs the folder of the tree");
       if (options.author) return Usage("one --author folder at most");
@@ -128,6 +151,19 @@ int main(int argc, char** argv) {
     } else {
       return Usage(options.author ? "a FOLDER and --author DIR cannot go together"
                                   : "one magazine folder at most");
+    }
+  }
+
+  // The image is named from where the reader was started, before it moves
+  // into the magazine's folder.
+  if (!cdImage.empty()) {
+    std::error_code ec;
+    std::string path = std::filesystem::absolute(cdImage, ec).string();
+    std::string problem;
+    if (ec || !CdImage_Use(path.c_str(), &problem)) {
+      std::fprintf(stderr, "tavrik: the disc image %s cannot be used: %s.\n", cdImage.c_str(),
+                   ec ? ec.message().c_str() : problem.c_str());
+      return 2;
     }
   }
 
