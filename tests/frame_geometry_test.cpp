@@ -217,8 +217,8 @@ TEST(FrameScalerTest, ChangedRowsRedrawOnlyTheWindowRowsTheyReach) {
         bool over = fy >= 100 && fy < 110;  // the changed row under its middle
         if (smooth) {
           // Smoothed, a row beside the changed ones blends one of them too.
-          if (over) EXPECT_TRUE(reached) << y;
-          if (reached) EXPECT_TRUE(fy >= 99 && fy <= 110) << y;
+          EXPECT_TRUE(!over || reached) << y;
+          EXPECT_TRUE(!reached || (fy >= 99 && fy <= 110)) << y;
         } else {
           EXPECT_EQ(reached, over) << y;
         }
