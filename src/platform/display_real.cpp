@@ -20,8 +20,11 @@
 // a second or at the next input. No flip waits for the main thread once it
 // has left its message loop or the window is gone.
 //
+// DIVERGES(display-environment): the original read no environment
+// variable; two are read here, and unset they change nothing.
 // TAVRIK_DISPLAY_DEPTH=16 makes the display refuse 15 bits and give 5-6-5
-// at 16 (=16-555: 5-5-5 at 16), to try the reader's other pixel paths.
+// at 16 (=16-555: 5-5-5 at 16), to try the reader's other pixel paths, which
+// the original met on display cards that a window of today never is.
 // TAVRIK_DISPLAY_STATS=1 writes the flips and frames a second to standard
 // error once a second (=frames: also the time of every frame drawn anew),
 // for measuring the reader by hand (scripts/measure-reader.sh).
@@ -515,8 +518,10 @@ void Presenter::NoteInput(const SDL_Event& e) {
 
 void Presenter::OnEvent(const SDL_Event& e) {
   NoteInput(e);
-  // F12 keeps the frame on the screen as a picture; the reader's code sees
-  // the key as any other.
+  // DIVERGES(screenshot-files): the original wrote no file but its setup
+  // and its exports (it had the system's own screen copy); F12 keeps the
+  // frame on the screen as "tavrik-NNN.png" beside the magazine, never over
+  // a file there. The reader's code sees the key as any other.
   if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12 && window_ &&
       e.key.windowID == SDL_GetWindowID(window_)) {
     std::string name;
