@@ -15,6 +15,15 @@ TEST_F(SystemFilesTest, KeepsTheContract) { SystemFiles_Contract(); }
 
 TEST_F(SystemFilesTest, KeepsTheFolderContract) { SystemFiles_FolderContract(); }
 
+TEST_F(SystemFilesTest, APipeOrDeviceIsNoFile) {
+  SysMemory_PutFile("fifo", {'o', 'l', 'd'});
+  SysMemory_PutSpecial("fifo");  // in place of the file
+  EXPECT_FALSE(SysMemory_GetFile("fifo").has_value());
+  SystemFiles_NotRegularContract("fifo");
+  SysMemory_PutSpecial("dir/fifo");
+  EXPECT_FALSE(Sys_MakeFolder("dir/fifo/below"));  // it stands in the way
+}
+
 TEST_F(SystemFilesTest, AFullDiskIsReportedByTheCloseAndKeepsWhatFitted) {
   SysMemory_SetDiskFree(4);
   SysFile* f = Sys_FileOpen("full.bin", SYS_FILE_WRITE);

@@ -27,6 +27,11 @@ void Sys_HeapFree(void* block);
 // text goes to standard error instead.
 void Sys_MessageBox(const char* text, const char* caption);
 
+// True when the program has a terminal to write to: its standard input or
+// its standard error is one. False when it was started from the desktop,
+// where a message on standard error is seen by no one.
+bool Sys_HasTerminal();
+
 // Hands a web ("http://...") or mail ("mailto:...") address to the desktop.
 // Never goes through a shell. Returns false when the desktop refused it, and
 // without opening anything when Sys_IsOpenableAddress refuses it; a bare
@@ -56,10 +61,13 @@ enum SysFileMode {
 
 enum SysSeekOrigin { SYS_SEEK_SET, SYS_SEEK_CUR, SYS_SEEK_END };
 
-// Opens name; null when it cannot be opened (missing, a folder, no right,
-// no room to create it, no folder to create it in, or taken for
-// SYS_FILE_CREATE). Deciding that a name is free and taking it is one step,
-// so two writers never both get it.
+// Opens name; null when it cannot be opened (missing, no right, no room
+// to create it, no folder to create it in, or taken for SYS_FILE_CREATE)
+// and when it is no regular file (a folder, a pipe, a device, a socket):
+// only regular files are read, a link to one counts, and the open never
+// waits for anything. SYS_FILE_WRITE also takes a character device such
+// as /dev/null, which never makes a writer wait. Deciding that a name is free and taking
+// it is one step, so two writers never both get it.
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode);
 // Copies up to bytes bytes from the position and moves it on; gives the
 // number copied, fewer at the end of the file or on a read error.
@@ -84,7 +92,7 @@ struct SysFileInfo {
 };
 // What an open file is now; false when the system cannot tell.
 bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info);
-// True when name is a file that can be opened for reading.
+// True when name is a regular file (or a link to one).
 bool Sys_FileExists(const char* name);
 // Removes the file name; false when there was none, it is no regular file
 // (a folder, a device, a link) or it cannot go.

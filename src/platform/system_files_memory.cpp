@@ -24,7 +24,8 @@ struct StoredFile {
 struct WorkingFolder {
   std::map<std::string, std::shared_ptr<StoredFile>> files;
   std::set<std::string> folders;
-  size_t diskFree = SIZE_MAX;  // bytes that writes may still add in all
+  std::set<std::string> specials;  // names that are no regular file (SysMemory_PutSpecial)
+  size_t diskFree = SIZE_MAX;      // bytes that writes may still add in all
 };
 
 struct MemoryFiles {
@@ -64,13 +65,21 @@ std::string ParentOf(const std::string& key) {
 
 bool IsFolder(const std::string& key) { return key.empty() || Here().folders.count(key) != 0; }
 
+bool IsSpecial(const std::string& key) { return Here().specials.count(key) != 0; }
+
+// A file's bytes given back to the disk; an unlimited disk stays unlimited.
+void GiveRoomBack(size_t bytes) {
+  size_t& free = Here().diskFree;
+  free = free > SIZE_MAX - bytes ? SIZE_MAX : free + bytes;
+}
+
 // Makes key and the folders above it; false when a file stands in the way.
 bool MakeFolders(const std::string& key) {
   for (size_t end = 0; end != std::string::npos;) {
     end = key.find('/', end + 1);
     std::string part = key.substr(0, end);
     if (part.empty()) continue;
-    if (Here().files.count(part)) return false;
+    if (Here().files.count(part) || IsSpecial(part)) return false;
     Here().folders.insert(part);
   }
   return true;
@@ -97,10 +106,12 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
     Files().open++;
     return new SysFile{it->second, false, 0, false, key};
   }
-  if (IsFolder(key) || !IsFolder(ParentOf(key))) return nullptr;
+  // A pipe or a device is refused, as the real backend refuses it, for
+  // writing too; nothing here can block.
+  if (IsFolder(key) || IsSpecial(key) || !IsFolder(ParentOf(key))) return nullptr;
   if (mode == SYS_FILE_CREATE && it != files.end()) return nullptr;
   if (it == files.end()) it = files.emplace(key, std::make_shared<StoredFile>()).first;
-  Here().diskFree += it->second->bytes.size();
+  GiveRoomBack(it->second->bytes.size());
   it->second->bytes.clear();
   it->second->version = ++Files().versions;
   Files().open++;
@@ -182,7 +193,7 @@ bool Sys_FileRemove(const char* name) {
   std::lock_guard<std::mutex> g(Files().lock);
   auto it = Here().files.find(Key(name));
   if (it == Here().files.end()) return false;
-  Here().diskFree += it->second->bytes.size();
+  GiveRoomBack(it->second->bytes.size());
   Here().files.erase(it);
   SysWatchMemory_Note(Key(name));
   return true;
@@ -195,10 +206,11 @@ bool Sys_FileRename(const char* from, const char* to) {
   std::string target = Key(to);
   auto it = files.find(Key(from));
   if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target))) return false;
+  Here().specials.erase(target);  // a rename replaces whatever the name was
   std::shared_ptr<StoredFile> moving = it->second;
   files.erase(it);
   auto old = files.find(target);
-  if (old != files.end()) Here().diskFree += old->second->bytes.size();
+  if (old != files.end()) GiveRoomBack(old->second->bytes.size());
   files[target] = moving;
   SysWatchMemory_Note(Key(from));
   SysWatchMemory_Note(target);
@@ -241,9 +253,23 @@ void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& byte
   auto file = std::make_shared<StoredFile>();
   file->bytes = bytes;
   file->version = ++Files().versions;
+  Here().specials.erase(key);
   auto& slot = Here().files[key];
-  if (slot) Here().diskFree += slot->bytes.size();
+  if (slot) GiveRoomBack(slot->bytes.size());
   slot = file;
+  SysWatchMemory_Note(key);
+}
+
+void SysMemory_PutSpecial(const std::string& name) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(name.c_str());
+  MakeFolders(ParentOf(key));
+  auto it = Here().files.find(key);
+  if (it != Here().files.end()) {
+    GiveRoomBack(it->second->bytes.size());
+    Here().files.erase(it);
+  }
+  Here().specials.insert(key);
   SysWatchMemory_Note(key);
 }
 

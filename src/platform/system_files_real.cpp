@@ -3,7 +3,9 @@
 // the C++ library's folders. Another system replaces this file alone.
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,17 +17,37 @@ struct SysFile {
   bool failed;  // a write came up short
 };
 
+// DIVERGES(files-regular-only): the original's C library opened whatever
+// a name named, so a "tavrik.rs" that is a pipe hung the reader after OK
+// (open waits for a writer; nothing answered X or a signal), and a device
+// or a folder was read as if it were a file; every file is now opened
+// without blocking and read only when it is a regular file (written also
+// when it is a character device, which never blocks).
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   if (!name) return nullptr;
   bool writing = mode != SYS_FILE_READ;
-  // "x": the C library creates the file only when the name is free, in one
-  // step with the check.
-  const char* how = mode == SYS_FILE_READ ? "rb" : mode == SYS_FILE_CREATE ? "wbx" : "wb";
-  FILE* stream = std::fopen(name, how);
-  if (!stream) return nullptr;
+  // O_EXCL: the file is created only when the name is free, in one step
+  // with the check. O_NONBLOCK: a pipe or a device does not make the open
+  // wait; it is refused below.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (mode == SYS_FILE_READ)
+    flags |= O_RDONLY;
+  else
+    flags |= O_WRONLY | O_CREAT | (mode == SYS_FILE_CREATE ? O_EXCL : O_TRUNC);
+  int fd = open(name, flags, 0666);
+  if (fd < 0) return nullptr;
+  // A character device (/dev/null, /dev/full) takes what is written
+  // without making anyone wait; a pipe, a socket, a folder does not.
   struct stat st;
-  if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(stream);
+  bool kept = fstat(fd, &st) == 0 &&
+              (S_ISREG(st.st_mode) || (mode == SYS_FILE_WRITE && S_ISCHR(st.st_mode)));
+  if (!kept || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* stream = fdopen(fd, writing ? "wb" : "rb");
+  if (!stream) {
+    close(fd);
     return nullptr;
   }
   return new SysFile{stream, writing, false};
@@ -80,7 +102,7 @@ bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info) {
 
 bool Sys_FileExists(const char* name) {
   struct stat st;
-  return name && stat(name, &st) == 0 && !S_ISDIR(st.st_mode);
+  return name && stat(name, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Only a regular file of that very name goes: never a folder, a device, a

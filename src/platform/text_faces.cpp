@@ -3,6 +3,7 @@
 // Choices and file contents are kept for the run, so making the same font
 // again costs no lookup and no file read.
 #include "platform/text_faces.h"
+#include "platform/text.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -192,4 +193,9 @@ FT_Library TextFaces_Library() {
 std::mutex& TextFaces_Lock() {
   static std::mutex* lock = new std::mutex;  // never destroyed: fonts may outlive statics
   return *lock;
+}
+
+bool Text_FontsAvailable() {
+  TextFaceChoice choice;
+  return TextFaces_Choose("", 400, false, &choice);
 }

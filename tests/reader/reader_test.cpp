@@ -171,7 +171,7 @@ TEST_F(ReaderTest, TheThirtyThirdOpenInARowIsAFatalError) {
   for (int i = 0; i < 33; i++) Click(10, 68);
   ReaderOutcome r = Run();
   EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 3);
   std::string tail = "\n ERROR Menu Recursion Error ! ";
   ASSERT_GE(r.output.size(), tail.size());
   EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);

@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "support/system_files_cases.h"
 
@@ -29,6 +33,37 @@ TEST(SystemFilesRealTest, KeepsTheContract) {
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
   EXPECT_FALSE(Sys_FileRemove("pipe"));
   EXPECT_TRUE(fs::is_fifo("pipe"));
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
+// A pipe nobody writes to, and a device: an open that waited for a writer
+// would hang the reader for good, so each open must come back at once.
+TEST(SystemFilesRealTest, APipeOrADeviceIsRefusedWithoutWaiting) {
+  fs::path previous = fs::current_path();
+  fs::path dir = fs::temp_directory_path() / ("tavrik-fifo-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::current_path(dir);
+  ASSERT_EQ(mkfifo("tavrik.rs", 0600), 0);
+  auto done = std::async(std::launch::async, [] { SystemFiles_NotRegularContract("tavrik.rs"); });
+  if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "an open of the pipe waited";
+    // A writer lets the waiting open go, so that the test can end.
+    int fd = open("tavrik.rs", O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  }
+  done.get();
+  for (const char* device : {"/dev/null", "/dev/zero"}) {
+    SCOPED_TRACE(device);
+    EXPECT_EQ(Sys_FileOpen(device, SYS_FILE_READ), nullptr);
+    EXPECT_EQ(Sys_FileOpen(device, SYS_FILE_CREATE), nullptr);
+    EXPECT_FALSE(Sys_FileExists(device));
+    // Written to, it takes the bytes at once.
+    SysFile* f = Sys_FileOpen(device, SYS_FILE_WRITE);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Sys_FileWrite(f, "x", 1), 1u);
+    EXPECT_TRUE(Sys_FileClose(f));
+  }
   fs::current_path(previous);
   fs::remove_all(dir);
 }

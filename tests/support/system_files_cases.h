@@ -132,3 +132,21 @@ inline void SystemFiles_FolderContract() {
   EXPECT_TRUE(Sys_FileRename("new.txt", "sub/deeper/new.txt"));
   EXPECT_EQ(SystemFiles_ReadAll("sub/deeper/new.txt"), "first");
 }
+
+// name is something that is no regular file (a pipe, a device), made by
+// the test in its backend's way: refused for reading and for writing at
+// once, never taken for a file, never removed; a rename onto it replaces it.
+inline void SystemFiles_NotRegularContract(const char* name) {
+  EXPECT_EQ(Sys_FileOpen(name, SYS_FILE_READ), nullptr);
+  EXPECT_EQ(Sys_FileOpen(name, SYS_FILE_WRITE), nullptr);
+  EXPECT_EQ(Sys_FileOpen(name, SYS_FILE_CREATE), nullptr);
+  EXPECT_FALSE(Sys_FileExists(name));
+  EXPECT_FALSE(Sys_FileRemove(name));
+  std::vector<std::string> names;
+  ASSERT_TRUE(Sys_ListFiles(".", SystemFiles_ListInto, &names));
+  EXPECT_EQ(std::count(names.begin(), names.end(), std::string(name)), 0);
+  SystemFiles_WriteAll("replacement.txt", "a file at last");
+  EXPECT_TRUE(Sys_FileRename("replacement.txt", name));
+  EXPECT_EQ(SystemFiles_ReadAll(name), "a file at last");
+  EXPECT_TRUE(Sys_FileRemove(name));
+}
