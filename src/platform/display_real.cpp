@@ -18,6 +18,7 @@
 #include "platform/frame_geometry.h"
 #include "platform/screenshot_real.h"
 #include "platform/sdl_loop_real.h"
+#include "platform/system.h"
 #include "platform/window_real.h"
 
 #include <SDL_opengl.h>
@@ -374,11 +375,14 @@ void Presenter::OnEvent(const SDL_Event& e) {
   // the key as any other.
   if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12 && window_ &&
       e.key.windowID == SDL_GetWindowID(window_) && haveFrame_) {
-    std::string name;
-    if (Screenshot_Save(showing_.data(), kFrameWidth, kFrameHeight, is565_, &name))
+    std::string name, why;
+    if (Screenshot_Save(showing_.data(), kFrameWidth, kFrameHeight, is565_, &name, &why)) {
       std::fprintf(stderr, "tavrik: the screen is saved as %s\n", name.c_str());
-    else
-      std::fprintf(stderr, "tavrik: the screen could not be saved\n");
+    } else {
+      std::fprintf(stderr, "tavrik: the screen could not be saved as %s: %s\n", name.c_str(),
+                   why.c_str());
+      Sys_Notice((name + " not saved: " + why).c_str());
+    }
     return;
   }
   if (e.type == SDL_RENDER_DEVICE_RESET && renderer_) {

@@ -100,6 +100,15 @@ bool Sys_FileRemove(const char* name);
 // Gives the file from the name to, replacing a file named to in one step:
 // whatever happens, to names the old file or the new one, whole.
 bool Sys_FileRename(const char* from, const char* to);
+// Gives the file from the name to only when to is free, in one step with
+// the check: false, and nothing changed, when to is taken (by anything).
+bool Sys_FileRenameNew(const char* from, const char* to);
+
+// Why the calling thread's last file call above failed, in a few words
+// ("the disk is full", "no right to write there", "it is no regular
+// file", ...); empty before any failure. Valid until the thread's next
+// failing call.
+const char* Sys_FileError();
 
 // Folders: names are separated by '/'. A file can be created only in a
 // folder that exists; "" and "." are the working folder.
@@ -114,6 +123,13 @@ bool Sys_MakeFolder(const char* name);
 // given so far were real).
 bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
                    void* context);
+
+// --- Notices ---------------------------------------------------------------------
+// A short line from the platform for the reader's notice line (an F12
+// screenshot that could not be saved): handed to the sink the reader set,
+// dropped without one. Any thread.
+void Sys_Notice(const char* text);
+void Sys_SetNoticeSink(void (*sink)(const char* text));
 
 // --- Threads -------------------------------------------------------------------
 

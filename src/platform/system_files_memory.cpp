@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,10 +27,12 @@ struct WorkingFolder {
   std::set<std::string> folders;
   std::set<std::string> specials;  // names that are no regular file (SysMemory_PutSpecial)
   size_t diskFree = SIZE_MAX;      // bytes that writes may still add in all
+  bool readOnly = false;           // SysMemory_SetReadOnly
 };
 
 struct MemoryFiles {
   std::mutex lock;
+  std::function<void(const std::string&)> writeHook;  // SysMemory_SetWriteHook
   WorkingFolder current;
   std::vector<WorkingFolder> setAside;  // by SysMemory_EnterFreshFolder
   uint64_t versions = 0;                // never set back, so identities stay unique
@@ -67,6 +70,17 @@ bool IsFolder(const std::string& key) { return key.empty() || Here().folders.cou
 
 bool IsSpecial(const std::string& key) { return Here().specials.count(key) != 0; }
 
+// The calling thread's last failure, for Sys_FileError.
+thread_local const char* t_fileError = "";
+
+template <typename T>
+T Fail(const char* why, T result) {
+  t_fileError = why;
+  return result;
+}
+
+constexpr const char* kReadOnly = "no right to do that there";
+
 // A file's bytes given back to the disk; an unlimited disk stays unlimited.
 void GiveRoomBack(size_t bytes) {
   size_t& free = Here().diskFree;
@@ -87,6 +101,9 @@ bool MakeFolders(const std::string& key) {
 
 }  // namespace
 
+// The write itself, under the lock; Sys_FileWrite calls the hook after it.
+static size_t SysFilesMemory_Write(SysFile* file, const void* buffer, size_t bytes);
+
 struct SysFile {
   std::shared_ptr<StoredFile> file;
   bool writing;
@@ -101,15 +118,18 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   auto& files = Here().files;
   std::string key = Key(name);
   auto it = files.find(key);
+  // A pipe or a device is refused, as the real backend refuses it, for
+  // writing too; nothing here can block.
+  if (IsSpecial(key)) return Fail("it is no regular file", nullptr);
+  if (IsFolder(key)) return Fail("it is a folder", nullptr);
   if (mode == SYS_FILE_READ) {
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) return Fail("there is no such file or folder", nullptr);
     Files().open++;
     return new SysFile{it->second, false, 0, false, key};
   }
-  // A pipe or a device is refused, as the real backend refuses it, for
-  // writing too; nothing here can block.
-  if (IsFolder(key) || IsSpecial(key) || !IsFolder(ParentOf(key))) return nullptr;
-  if (mode == SYS_FILE_CREATE && it != files.end()) return nullptr;
+  if (!IsFolder(ParentOf(key))) return Fail("there is no such file or folder", nullptr);
+  if (mode == SYS_FILE_CREATE && it != files.end()) return Fail("the name is taken", nullptr);
+  if (Here().readOnly) return Fail(kReadOnly, nullptr);
   if (it == files.end()) it = files.emplace(key, std::make_shared<StoredFile>()).first;
   GiveRoomBack(it->second->bytes.size());
   it->second->bytes.clear();
@@ -131,6 +151,17 @@ size_t Sys_FileRead(SysFile* file, void* buffer, size_t bytes) {
 
 size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   if (!file || !file->writing || bytes == 0) return 0;
+  size_t n = SysFilesMemory_Write(file, buffer, bytes);
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> g(Files().lock);
+    hook = Files().writeHook;
+  }
+  if (hook) hook(file->key);
+  return n;
+}
+
+static size_t SysFilesMemory_Write(SysFile* file, const void* buffer, size_t bytes) {
   std::lock_guard<std::mutex> g(Files().lock);
   auto& data = file->file->bytes;
   size_t pos = size_t(file->pos), end = pos + bytes, oldSize = data.size();
@@ -139,7 +170,7 @@ size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   size_t grow = end > oldSize ? end - oldSize : 0;
   size_t keptEnd = oldSize + std::min(grow, Here().diskFree);
   size_t kept = keptEnd > pos ? keptEnd - pos : 0;
-  if (kept < bytes) file->lost = true;
+  if (kept < bytes) file->lost = Fail("the disk is full", true);
   if (keptEnd > oldSize) data.resize(keptEnd);
   if (kept > 0) std::memcpy(data.data() + pos, buffer, kept);
   Here().diskFree -= data.size() - oldSize;
@@ -164,6 +195,7 @@ int64_t Sys_FileTell(SysFile* file) { return file ? file->pos : -1; }
 bool Sys_FileClose(SysFile* file) {
   if (!file) return true;
   bool ok = !file->lost;
+  if (!ok) t_fileError = "the disk is full";
   // A watch hears of a written file when it is closed, as inotify tells it.
   if (file->writing) SysWatchMemory_Note(file->key);
   delete file;
@@ -192,7 +224,8 @@ bool Sys_FileRemove(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
   auto it = Here().files.find(Key(name));
-  if (it == Here().files.end()) return false;
+  if (it == Here().files.end()) return Fail("there is no such file or folder", false);
+  if (Here().readOnly) return Fail(kReadOnly, false);
   GiveRoomBack(it->second->bytes.size());
   Here().files.erase(it);
   SysWatchMemory_Note(Key(name));
@@ -205,7 +238,9 @@ bool Sys_FileRename(const char* from, const char* to) {
   auto& files = Here().files;
   std::string target = Key(to);
   auto it = files.find(Key(from));
-  if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target))) return false;
+  if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target)))
+    return Fail("there is no such file or folder", false);
+  if (Here().readOnly) return Fail(kReadOnly, false);
   Here().specials.erase(target);  // a rename replaces whatever the name was
   std::shared_ptr<StoredFile> moving = it->second;
   files.erase(it);
@@ -217,6 +252,21 @@ bool Sys_FileRename(const char* from, const char* to) {
   return true;
 }
 
+bool Sys_FileRenameNew(const char* from, const char* to) {
+  if (!from || !to) return false;
+  {
+    std::lock_guard<std::mutex> g(Files().lock);
+    std::string target = Key(to);
+    if (Here().files.count(target) || IsSpecial(target) || IsFolder(target))
+      return Fail("the name is taken", false);
+  }
+  // Nothing else changes the names between the look and the rename here
+  // but another thread of the test, which does not.
+  return Sys_FileRename(from, to);
+}
+
+const char* Sys_FileError() { return t_fileError; }
+
 bool Sys_FolderExists(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
@@ -226,7 +276,9 @@ bool Sys_FolderExists(const char* name) {
 bool Sys_MakeFolder(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
-  return MakeFolders(Key(name));
+  std::string key = Key(name);
+  if (Here().readOnly && !IsFolder(key)) return Fail(kReadOnly, false);
+  return MakeFolders(key);
 }
 
 bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
@@ -300,6 +352,16 @@ std::vector<std::string> SysMemory_FolderNames() {
 void SysMemory_RemoveAllFiles() {
   std::lock_guard<std::mutex> g(Files().lock);
   Here() = WorkingFolder{};
+}
+
+void SysMemory_SetWriteHook(std::function<void(const std::string& name)> hook) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  Files().writeHook = std::move(hook);
+}
+
+void SysMemory_SetReadOnly(bool readOnly) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  Here().readOnly = readOnly;
 }
 
 void SysMemory_SetDiskFree(size_t bytes) {

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +18,33 @@ struct SysFile {
   bool writing;
   bool failed;  // a write came up short
 };
+
+namespace {
+
+// The calling thread's last failure, for Sys_FileError.
+thread_local char t_fileError[128] = "";
+
+void Fail(const char* why) { std::snprintf(t_fileError, sizeof t_fileError, "%s", why); }
+
+// The failure errno names, in the words a reader understands.
+void FailWith(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: Fail("the disk is full"); break;
+    case EROFS: Fail("the disk is read-only"); break;
+    case EACCES:
+    case EPERM: Fail("no right to do that there"); break;
+    case ENOENT: Fail("there is no such file or folder"); break;
+    case EEXIST: Fail("the name is taken"); break;
+    case EISDIR: Fail("it is a folder"); break;
+    case ENXIO: Fail("it is no regular file"); break;
+    default: Fail(std::strerror(error)); break;
+  }
+}
+
+}  // namespace
+
+const char* Sys_FileError() { return t_fileError; }
 
 // DIVERGES(files-regular-only): the original's C library opened whatever
 // a name named, so a "tavrik.rs" that is a pipe hung the reader after OK
@@ -35,18 +64,26 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   else
     flags |= O_WRONLY | O_CREAT | (mode == SYS_FILE_CREATE ? O_EXCL : O_TRUNC);
   int fd = open(name, flags, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    FailWith(errno);
+    return nullptr;
+  }
   // A character device (/dev/null, /dev/full) takes what is written
   // without making anyone wait; a pipe, a socket, a folder does not.
   struct stat st;
   bool kept = fstat(fd, &st) == 0 &&
               (S_ISREG(st.st_mode) || (mode == SYS_FILE_WRITE && S_ISCHR(st.st_mode)));
   if (!kept || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (kept)
+      FailWith(errno);
+    else
+      Fail(S_ISDIR(st.st_mode) ? "it is a folder" : "it is no regular file");
     close(fd);
     return nullptr;
   }
   FILE* stream = fdopen(fd, writing ? "wb" : "rb");
   if (!stream) {
+    FailWith(errno);
     close(fd);
     return nullptr;
   }
@@ -61,7 +98,10 @@ size_t Sys_FileRead(SysFile* file, void* buffer, size_t bytes) {
 size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   if (!file || !file->writing || bytes == 0) return 0;
   size_t n = std::fwrite(buffer, 1, bytes, file->stream);
-  if (n != bytes) file->failed = true;
+  if (n != bytes) {
+    file->failed = true;
+    FailWith(errno);
+  }
   return n;
 }
 
@@ -81,8 +121,14 @@ int64_t Sys_FileTell(SysFile* file) { return file ? int64_t(ftello(file->stream)
 bool Sys_FileClose(SysFile* file) {
   if (!file) return true;
   bool ok = !file->failed;
-  if (file->writing && std::fflush(file->stream) != 0) ok = false;
-  if (std::fclose(file->stream) != 0) ok = false;
+  if (file->writing && std::fflush(file->stream) != 0) {
+    if (ok) FailWith(errno);
+    ok = false;
+  }
+  if (std::fclose(file->stream) != 0) {
+    if (ok) FailWith(errno);
+    ok = false;
+  }
   delete file;
   return ok;
 }
@@ -115,7 +161,27 @@ bool Sys_FileRemove(const char* name) {
 
 // POSIX rename replaces the target atomically.
 bool Sys_FileRename(const char* from, const char* to) {
-  return from && to && std::rename(from, to) == 0;
+  if (!from || !to) return false;
+  if (std::rename(from, to) == 0) return true;
+  FailWith(errno);
+  return false;
+}
+
+bool Sys_FileRenameNew(const char* from, const char* to) {
+  if (!from || !to) return false;
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    FailWith(errno);
+    return false;
+  }
+  // A file system without the no-replace rename: a second name made only
+  // when free, then the first one dropped.
+  if (link(from, to) != 0) {
+    FailWith(errno);
+    return false;
+  }
+  unlink(from);
+  return true;
 }
 
 namespace fs = std::filesystem;

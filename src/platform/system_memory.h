@@ -88,6 +88,15 @@ void SysMemory_LeaveFolder();
 // as a full disk does to a buffered stream. SIZE_MAX (the default) for no
 // limit.
 void SysMemory_SetDiskFree(size_t bytes);
+// A working folder (and everything below it) that the reader may read but
+// not change, as a folder without the right to write: no file is created,
+// written, renamed or removed there, no folder made. SysMemory_PutFile
+// still stores files. A fresh folder is writable.
+void SysMemory_SetReadOnly(bool readOnly);
+// Called after every Sys_FileWrite, with the name the file was opened by,
+// until set to null; a hook that throws SysProcessExit stands for the
+// process killed in the middle of writing a file.
+void SysMemory_SetWriteHook(std::function<void(const std::string& name)> hook);
 
 // --- Threads ----------------------------------------------------------------
 // A thread of Sys_CreateThread that ends the process (Sys_ExitProcess, as a

@@ -11,6 +11,7 @@
 
 #include "base/fatal.h"
 #include "base/input.h"
+#include "base/notice.h"
 #include "base/window.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
@@ -167,6 +168,8 @@ int32_t WinMain(const ReaderOptions& options) {
   g_viewerDone = false;
   g_firstPaintDone = false;
   g_authorMode = options.author;
+  // What the platform has to tell (F12 failing) goes to the notice line.
+  Sys_SetNoticeSink(Notice_Show);
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;

@@ -21,6 +21,7 @@ TEST(SystemFilesRealTest, KeepsTheContract) {
   fs::current_path(dir);
   SystemFiles_Contract();
   SystemFiles_FolderContract();
+  SystemFiles_RenameNewContract();
   EXPECT_EQ(Sys_FileOpen(".", SYS_FILE_READ), nullptr);  // a folder is no file
   // Only a regular file is removed: not the name of a link, nor what it
   // leads to (a writer that failed through a link to a device must not

@@ -150,3 +150,21 @@ inline void SystemFiles_NotRegularContract(const char* name) {
   EXPECT_EQ(SystemFiles_ReadAll(name), "a file at last");
   EXPECT_TRUE(Sys_FileRemove(name));
 }
+
+// A rename that takes only a free name: refused, and nothing changed, when
+// the name is taken; done in one step when it is free.
+inline void SystemFiles_RenameNewContract() {
+  SystemFiles_WriteAll("from.txt", "new");
+  SystemFiles_WriteAll("taken.txt", "old");
+  EXPECT_FALSE(Sys_FileRenameNew("from.txt", "taken.txt"));
+  EXPECT_STRNE(Sys_FileError(), "");
+  EXPECT_EQ(SystemFiles_ReadAll("taken.txt"), "old");
+  EXPECT_EQ(SystemFiles_ReadAll("from.txt"), "new");
+  EXPECT_TRUE(Sys_FileRenameNew("from.txt", "free.txt"));
+  EXPECT_FALSE(Sys_FileExists("from.txt"));
+  EXPECT_EQ(SystemFiles_ReadAll("free.txt"), "new");
+  EXPECT_FALSE(Sys_FileRenameNew("missing.txt", "other.txt"));
+  EXPECT_FALSE(Sys_FileExists("other.txt"));
+  EXPECT_TRUE(Sys_FileRemove("free.txt"));
+  EXPECT_TRUE(Sys_FileRemove("taken.txt"));
+}
