@@ -59,7 +59,12 @@ struct BoxSignals {
     struct sigaction end {};
     end.sa_handler = EndWithTheBox;
     sigemptyset(&end.sa_mask);
-    for (int i = 0; i < 3; i++) sigaction(kSignals[i], &end, &saved[i]);
+    // A signal the reader was started ignoring (SIGINT of a job in the
+    // background) stays ignored.
+    for (int i = 0; i < 3; i++) {
+      sigaction(kSignals[i], nullptr, &saved[i]);
+      if (saved[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &end, nullptr);
+    }
     // The box's process is waited for here, whatever a launcher set.
     struct sigaction child {};
     child.sa_handler = SIG_DFL;

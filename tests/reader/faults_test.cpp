@@ -64,7 +64,9 @@ std::vector<uint8_t> GifClaiming(int width, int height) {
   return Gif_Assemble(l);
 }
 
-std::string Tail(const std::string& s, size_t n) { return s.size() < n ? s : s.substr(s.size() - n); }
+std::string Tail(const std::string& s, size_t n) {
+  return s.size() < n ? s : s.substr(s.size() - n);
+}
 
 class FaultsTest : public ReaderRunTest {
  protected:
@@ -103,7 +105,9 @@ TEST_F(FaultsTest, HostileMagazinesEndWithTheirMessageAndThree) {
         {picture, std::move(file)}};
   };
   std::vector<Case> cases = {
-      {"a tavrik.rs that is a pipe", {{"ARTS/menu.TK2", Text("hello\r\n")}}, true,
+      {"a tavrik.rs that is a pipe",
+       {{"ARTS/menu.TK2", Text("hello\r\n")}},
+       true,
        "KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"},
       {"a PNG of 30000 x 30000", page("PICS/big.png", PngClaiming(30000, 30000)), false,
        "PNG - too large: PICS/big.png "},

@@ -4,6 +4,15 @@
 // then writes the text on standard error), 2 for a wrong command line.
 #include "platform/message_box_real.h"
 
+// Memory that the desktop's own libraries keep to the end of the process
+// (the D-Bus connection of the screen saver and input methods, Xlib's
+// caches) is theirs: a sanitized build's leak check leaves it out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libxcb.so\n";
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   return MessageBoxReal_Run(argv[1], argv[2]) ? 0 : 1;
