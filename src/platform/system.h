@@ -110,6 +110,16 @@ bool Sys_FileRenameNew(const char* from, const char* to);
 // failing call.
 const char* Sys_FileError();
 
+// Opens name below folder for writing (SYS_FILE_WRITE or SYS_FILE_CREATE)
+// as Sys_FileOpen does, making the folders of name that are missing, but
+// never through a symbolic link: neither a folder part of name nor the
+// file itself may be one (folder itself may). Null when it cannot be
+// opened; *link (when given) then says whether a link stood in the way.
+SysFile* Sys_FileOpenBelow(const char* folder, const char* name, SysFileMode mode, bool* link);
+// True when a part of name below folder, the last one included, is a
+// symbolic link (to anything, or to nothing).
+bool Sys_LinkBelow(const char* folder, const char* name);
+
 // Folders: names are separated by '/'. A file can be created only in a
 // folder that exists; "" and "." are the working folder.
 bool Sys_FolderExists(const char* name);

@@ -267,6 +267,19 @@ bool Sys_FileRenameNew(const char* from, const char* to) {
 
 const char* Sys_FileError() { return t_fileError; }
 
+// No links are held here: the name below the folder, its folders made.
+SysFile* Sys_FileOpenBelow(const char* folder, const char* name, SysFileMode mode, bool* link) {
+  if (link) *link = false;
+  if (!folder || !name || mode == SYS_FILE_READ) return nullptr;
+  std::string key = Key(folder);
+  std::string path = key.empty() ? std::string(name) : key + "/" + name;
+  std::string parent = ParentOf(Key(path.c_str()));
+  if (!parent.empty() && !Sys_MakeFolder(parent.c_str())) return nullptr;
+  return Sys_FileOpen(path.c_str(), mode);
+}
+
+bool Sys_LinkBelow(const char*, const char*) { return false; }
+
 bool Sys_FolderExists(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct SysFile {
   FILE* stream;
@@ -182,6 +183,94 @@ bool Sys_FileRenameNew(const char* from, const char* to) {
   }
   unlink(from);
   return true;
+}
+
+namespace {
+
+// The '/'-separated parts of a name, empty ones and "." left out.
+std::vector<std::string> PartsOf(const char* name) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* p = name;; p++) {
+    if (*p == '/' || *p == 0) {
+      if (!part.empty() && part != ".") parts.push_back(part);
+      part.clear();
+      if (*p == 0) break;
+    } else {
+      part.push_back(*p);
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+// Each folder is opened from the one above it with O_NOFOLLOW, so that a
+// link put in place between a look and the open is refused too.
+SysFile* Sys_FileOpenBelow(const char* folder, const char* name, SysFileMode mode, bool* link) {
+  if (link) *link = false;
+  if (!folder || !name || mode == SYS_FILE_READ) return nullptr;
+  std::vector<std::string> parts = PartsOf(name);
+  if (parts.empty()) return nullptr;
+  int dir = open(*folder ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    FailWith(errno);
+    return nullptr;
+  }
+  auto refuse = [&](int at, const std::string& part) {
+    struct stat st;
+    bool isLink = fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    if (isLink) Fail("a symbolic link stands in the way");
+    if (link) *link = isLink;
+  };
+  for (size_t i = 0; i + 1 < parts.size(); i++) {
+    mkdirat(dir, parts[i].c_str(), 0777);  // already there is fine
+    int next = openat(dir, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      FailWith(errno);
+      refuse(dir, parts[i]);
+      close(dir);
+      return nullptr;
+    }
+    close(dir);
+    dir = next;
+  }
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+              (mode == SYS_FILE_CREATE ? O_EXCL : O_TRUNC);
+  int fd = openat(dir, parts.back().c_str(), flags, 0666);
+  if (fd < 0) {
+    FailWith(errno);
+    refuse(dir, parts.back());
+    close(dir);
+    return nullptr;
+  }
+  close(dir);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    Fail("it is no regular file");
+    close(fd);
+    return nullptr;
+  }
+  FILE* stream = fdopen(fd, "wb");
+  if (!stream) {
+    FailWith(errno);
+    close(fd);
+    return nullptr;
+  }
+  return new SysFile{stream, true, false};
+}
+
+bool Sys_LinkBelow(const char* folder, const char* name) {
+  if (!folder || !name) return false;
+  std::string path = *folder ? folder : ".";
+  for (const std::string& part : PartsOf(name)) {
+    path += "/" + part;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;  // nothing there, nor below
+    if (S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
 }
 
 namespace fs = std::filesystem;

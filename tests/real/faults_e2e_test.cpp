@@ -128,9 +128,13 @@ TEST(FaultsEndToEnd, AFatalErrorIsShownInItsBoxAndEndsWithThree) {
     bool tunes;
     const char* line;
   } cases[] = {
-      {"no cover: the viewer thread", {"DATA/coverek.png"}, true,
+      {"no cover: the viewer thread",
+       {"DATA/coverek.png"},
+       true,
        "\n ERROR KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR ! "},
-      {"no tune: the main thread at the start", {}, false,
+      {"no tune: the main thread at the start",
+       {},
+       false,
        "\n ERROR Can't play the file - load error !(0) "},
   };
   for (const Case& c : cases) {
@@ -175,8 +179,8 @@ TEST(FaultsEndToEnd, ASignalWhileABoxIsUpEndsTheReaderAndItsBox) {
     SCOPED_TRACE(c.what);
     TestFolder folder("signal");
     bool fatal = std::string(c.caption) == "ERROR";
-    WriteMagazine(folder.path / "mag", fatal ? std::vector<std::string>{"DATA/coverek.png"}
-                                             : std::vector<std::string>{},
+    WriteMagazine(folder.path / "mag",
+                  fatal ? std::vector<std::string>{"DATA/coverek.png"} : std::vector<std::string>{},
                   true);
     RealProgram program({TAVRIK_PROGRAM, "--window", (folder.path / "mag").string()},
                         folder.path / "out.txt", {{"SDL_AUDIODRIVER", c.audio}});
@@ -202,12 +206,12 @@ TEST(FaultsEndToEnd, WithoutFontsTheReaderSaysWhatIsMissing) {
   if (!XServer_Need(&why)) GTEST_SKIP() << why;
   TestFolder folder("nofonts");
   WriteMagazine(folder.path / "mag", {}, true);
-  std::ofstream(folder.path / "empty.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-  RealProgram program({TAVRIK_PROGRAM, "--window", (folder.path / "mag").string()},
-                      folder.path / "out.txt",
-                      {{"SDL_AUDIODRIVER", "dummy"},
-                       {"FONTCONFIG_FILE", (folder.path / "empty.conf").string()}},
-                      folder.path / "err.txt");
+  std::ofstream(folder.path / "empty.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  RealProgram program(
+      {TAVRIK_PROGRAM, "--window", (folder.path / "mag").string()}, folder.path / "out.txt",
+      {{"SDL_AUDIODRIVER", "dummy"}, {"FONTCONFIG_FILE", (folder.path / "empty.conf").string()}},
+      folder.path / "err.txt");
   // Started without a terminal it shows the message in a box too, if the
   // X server has fonts for SDL's own; Return closes that.
   int code = -1;

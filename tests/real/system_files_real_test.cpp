@@ -68,3 +68,43 @@ TEST(SystemFilesRealTest, APipeOrADeviceIsRefusedWithoutWaiting) {
   fs::current_path(previous);
   fs::remove_all(dir);
 }
+
+// Writing below a folder never goes through a link there: not one in a
+// folder part of the name, not the file itself, not one to nothing; the
+// folders that are missing are made.
+TEST(SystemFilesRealTest, WritingBelowAFolderNeverFollowsALink) {
+  fs::path previous = fs::current_path();
+  fs::path dir = fs::temp_directory_path() / ("tavrik-below-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "out" / "real");
+  fs::create_directories(dir / "elsewhere");
+  fs::current_path(dir);
+  SystemFiles_WriteAll("victim.txt", "mine");
+  fs::create_symlink(dir / "elsewhere", "out/ARTS");
+  fs::create_symlink(dir / "victim.txt", "out/real/page.txt");
+  fs::create_symlink(dir / "nothing", "out/dangling.txt");
+
+  bool link = false;
+  SysFile* f = Sys_FileOpenBelow("out", "new/deeper/a.txt", SYS_FILE_WRITE, &link);
+  ASSERT_NE(f, nullptr) << Sys_FileError();
+  EXPECT_FALSE(link);
+  EXPECT_EQ(Sys_FileWrite(f, "a", 1), 1u);
+  EXPECT_TRUE(Sys_FileClose(f));
+  EXPECT_EQ(SystemFiles_ReadAll("out/new/deeper/a.txt"), "a");
+  EXPECT_FALSE(Sys_LinkBelow("out", "new/deeper/a.txt"));
+
+  for (const char* name : {"ARTS/menu.TK2", "real/page.txt", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Sys_LinkBelow("out", name));
+    for (SysFileMode mode : {SYS_FILE_WRITE, SYS_FILE_CREATE}) {
+      link = false;
+      EXPECT_EQ(Sys_FileOpenBelow("out", name, mode, &link), nullptr);
+      EXPECT_TRUE(link);
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+  EXPECT_EQ(SystemFiles_ReadAll("victim.txt"), "mine");
+  EXPECT_FALSE(fs::exists(dir / "nothing"));
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
