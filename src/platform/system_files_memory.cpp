@@ -36,6 +36,7 @@ struct MemoryFiles {
   WorkingFolder current;
   std::vector<WorkingFolder> setAside;  // by SysMemory_EnterFreshFolder
   uint64_t versions = 0;                // never set back, so identities stay unique
+  uint64_t listings = 0;                // Sys_ListFiles calls, for SysMemory_Listings
   size_t open = 0;                      // SysFile records alive
 };
 
@@ -300,6 +301,7 @@ bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* con
   std::vector<std::string> names;
   {
     std::lock_guard<std::mutex> g(Files().lock);
+    Files().listings++;
     std::string key = Key(folder);
     if (!IsFolder(key)) return false;
     std::string prefix = key.empty() ? key : key + "/";
@@ -365,6 +367,12 @@ std::vector<std::string> SysMemory_FolderNames() {
 void SysMemory_RemoveAllFiles() {
   std::lock_guard<std::mutex> g(Files().lock);
   Here() = WorkingFolder{};
+  SysWatchMemory_NoteAll();
+}
+
+uint64_t SysMemory_Listings() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  return Files().listings;
 }
 
 void SysMemory_SetWriteHook(std::function<void(const std::string& name)> hook) {
@@ -386,14 +394,17 @@ void SysMemory_EnterFreshFolder() {
   std::lock_guard<std::mutex> g(Files().lock);
   Files().setAside.push_back(std::move(Here()));
   Here() = WorkingFolder{};
+  SysWatchMemory_NoteAll();
 }
 
 void SysMemory_LeaveFolder() {
   std::lock_guard<std::mutex> g(Files().lock);
   if (Files().setAside.empty()) {
     Here() = WorkingFolder{};
+    SysWatchMemory_NoteAll();
     return;
   }
   Here() = std::move(Files().setAside.back());
   Files().setAside.pop_back();
+  SysWatchMemory_NoteAll();
 }

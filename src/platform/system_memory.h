@@ -72,8 +72,9 @@ void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& byte
 void SysMemory_PutSpecial(const std::string& name);
 // The bytes of name, or nothing when there is no such file.
 std::optional<std::vector<uint8_t>> SysMemory_GetFile(const std::string& name);
-std::vector<std::string> SysMemory_FileNames();    // in name order
-size_t SysMemory_OpenFiles();                      // opened and not yet closed, in every folder
+std::vector<std::string> SysMemory_FileNames();  // in name order
+size_t SysMemory_OpenFiles();                    // opened and not yet closed, in every folder
+uint64_t SysMemory_Listings();  // Sys_ListFiles calls since the start, each a walk of a tree
 std::vector<std::string> SysMemory_FolderNames();  // in name order
 // Removes every file and folder and gives the disk back its unlimited room.
 void SysMemory_RemoveAllFiles();
