@@ -77,9 +77,9 @@ BENCHMARK(BM_WalkingTheTreeAtEachOpen);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_LinkBeside100000OtherFiles", "BM_LinkInTheDemoSizedTree",
-                         "at most 2.0"},
-                        {"BM_WalkingTheTreeAtEachOpen", "BM_LinkBeside100000OtherFiles",
-                         "how much the index saves"}});
+  return RunWithRatios(
+      argc, argv,
+      {{"BM_LinkBeside100000OtherFiles", "BM_LinkInTheDemoSizedTree", "at most 2.0"},
+       {"BM_WalkingTheTreeAtEachOpen", "BM_LinkBeside100000OtherFiles",
+        "how much the index saves"}});
 }

@@ -128,22 +128,20 @@ TEST_F(DocumentExport, TheNumberWrapsWithTheCounter) {
   EXPECT_EQ(ReadFile("art-2147483647.txt"), "taken");
 }
 
-TEST_F(DocumentExport, AFolderInTheWayIsToldAndItsNumberUsed) {
-  // A folder in the way of art-0.txt: no file and nothing left behind, the
-  // number used, and the reader told.
+// Whatever has an export's name (a folder, a pipe) is never written over:
+// its number is skipped like a file's, and the temporary file goes.
+TEST_F(DocumentExport, AFolderOrAPipeInTheWayIsSkippedLikeAFile) {
   ASSERT_TRUE(Sys_MakeFolder("art-0.txt"));
+  SysMemory_PutSpecial("art-1.txt");
   TextDocument d("text");
   size_t live = SysMemory_LiveBlocks();
-  testing::internal::CaptureStderr();
   Document_ExportText(&d.doc);
-  std::string told = testing::internal::GetCapturedStderr();
   EXPECT_EQ(g_exportCounter, 1);
-  EXPECT_EQ(SysMemory_FileNames(), std::vector<std::string>{}) << "nothing left behind";
-  EXPECT_NE(told.find("could not be saved as art-0.txt"), std::string::npos) << told;
+  EXPECT_EQ(ReadFile("art-2.txt"), "text\n\n");
+  EXPECT_EQ(SysMemory_FileNames(), std::vector<std::string>{"art-2.txt"});
+  EXPECT_TRUE(Sys_FolderExists("art-0.txt"));
   EXPECT_EQ(SysMemory_LiveBlocks(), live) << "the output buffer is freed";
-  EXPECT_TRUE(SysMemory_MessageBoxes().empty());
-  Document_ExportText(&d.doc);
-  EXPECT_EQ(ReadFile("art-1.txt"), "text\n\n");
+  EXPECT_EQ(SysMemory_TotalSlept(), 500u);
 }
 
 // What an export that cannot be written leaves: never a file under the

@@ -81,9 +81,9 @@ bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, char* 
     // One look for a name that is taken (the common case when earlier
     // exports exist); then the name is taken only when free, in one step,
     // so an export never replaces a file, not even one made a moment ago.
-    if (Sys_FileExists(written)) continue;
+    if (Sys_NameTaken(written)) continue;
     if (Sys_FileRenameNew(temp, written)) return true;
-    if (!Sys_FileExists(written)) break;  // not taken: the folder refused it
+    if (!Sys_NameTaken(written)) break;  // not taken: the folder refused it
   }
   TellExportFailure(written, Sys_FileError());
   Sys_FileRemove(temp);

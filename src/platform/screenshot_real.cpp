@@ -61,11 +61,11 @@ bool Screenshot_Save(const uint16_t* pixels, int32_t width, int32_t height, bool
     char candidate[32];
     std::snprintf(candidate, sizeof candidate, "tavrik-%03d.png", n);
     if (name) *name = candidate;
-    if (Sys_FileExists(candidate)) continue;
+    if (Sys_NameTaken(candidate)) continue;
     SysFile* f = Sys_FileOpen(candidate, SYS_FILE_CREATE);
     if (!f) {
-      if (Sys_FileExists(candidate)) continue;  // taken a moment ago
-      if (why) *why = Sys_FileError();          // the folder refused it
+      if (Sys_NameTaken(candidate)) continue;  // taken a moment ago
+      if (why) *why = Sys_FileError();         // the folder refused it
       return false;
     }
     bool ok = Sys_FileWrite(f, file.data(), file.size()) == file.size();

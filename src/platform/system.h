@@ -94,6 +94,9 @@ struct SysFileInfo {
 bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info);
 // True when name is a regular file (or a link to one).
 bool Sys_FileExists(const char* name);
+// True when anything has the name: a file, a folder, a pipe, a device, a
+// link (to anything or to nothing).
+bool Sys_NameTaken(const char* name);
 // Removes the file name; false when there was none, it is no regular file
 // (a folder, a device, a link) or it cannot go.
 bool Sys_FileRemove(const char* name);

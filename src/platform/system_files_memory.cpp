@@ -221,6 +221,13 @@ bool Sys_FileExists(const char* name) {
   return Here().files.count(Key(name)) != 0;
 }
 
+bool Sys_NameTaken(const char* name) {
+  if (!name) return false;
+  std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(name);
+  return Here().files.count(key) != 0 || IsSpecial(key) || (!key.empty() && IsFolder(key));
+}
+
 bool Sys_FileRemove(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);

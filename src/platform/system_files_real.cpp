@@ -152,6 +152,11 @@ bool Sys_FileExists(const char* name) {
   return name && stat(name, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Sys_NameTaken(const char* name) {
+  struct stat st;
+  return name && lstat(name, &st) == 0;
+}
+
 // Only a regular file of that very name goes: never a folder, a device, a
 // pipe or the name of a link (what a write went through is not the
 // writer's to remove).

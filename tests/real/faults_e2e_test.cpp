@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/screenshot_real.h"
+#include "platform/system.h"
 #include "real/support/program.h"
 #include "real/support/xserver.h"
 #include "resources/archive_pack.h"
@@ -42,7 +44,8 @@ struct TestFolder {
 
 // The demo issue packed into folder/mag without the files named in
 // without (the tree's names), with its tunes when tunes is true.
-void WriteMagazine(const fs::path& folder, const std::vector<std::string>& without, bool tunes) {
+void WriteMagazine(const fs::path& folder, const std::vector<std::string>& without, bool tunes,
+                   const std::string& menu = "") {
   fs::create_directories(folder);
   std::vector<ResPackEntry> entries;
   std::string error;
@@ -50,6 +53,10 @@ void WriteMagazine(const fs::path& folder, const std::vector<std::string>& witho
   std::erase_if(entries, [&](const ResPackEntry& e) {
     return std::find(without.begin(), without.end(), e.name) != without.end();
   });
+  // The contents page of the test's own, in front of the issue's.
+  if (!menu.empty())
+    entries.insert(entries.begin(),
+                   {"ARTS/menu.TK2", std::vector<uint8_t>(menu.begin(), menu.end())});
   ASSERT_TRUE(ResPack_Write((folder / "tavrik.rs").string(), entries, &error)) << error;
   if (tunes)
     for (const char* name : {"nv-qh.it", "nameless.xm", "tidewatr.xm"})
@@ -238,6 +245,71 @@ TEST(FaultsEndToEnd, AMissingMagazineStartedFromTheDesktopIsShownInABox) {
   XDoTool({"key", "Return"});
   EXPECT_EQ(program.Wait(10), 2);
   EXPECT_NE(ReadText(folder.path / "err.txt").find("tavrik.rs is missing"), std::string::npos);
+}
+
+// Without a display the reader says so and ends with 3, a failure, not
+// the 0 of a normal end.
+TEST(FaultsEndToEnd, NoDisplayEndsWithThreeAndSaysSo) {
+  TestFolder folder("nodisplay");
+  WriteMagazine(folder.path / "mag", {}, true);
+  RealProgram program({TAVRIK_PROGRAM, (folder.path / "mag").string()}, folder.path / "out.txt",
+                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+                      folder.path / "err.txt");
+  EXPECT_EQ(program.Wait(20), 3);
+  EXPECT_NE(ReadText(folder.path / "err.txt").find("tavrik: no display"), std::string::npos)
+      << ReadText(folder.path / "err.txt");
+}
+
+// The screenshot's file: a name taken by a folder is skipped as a file's
+// is; a folder that takes no file is a failure that says why.
+TEST(FaultsEndToEnd, AScreenshotThatCannotBeSavedSaysWhy) {
+  std::vector<uint16_t> frame(size_t(kScreenWidth) * kScreenHeight, 0x1234);
+  fs::path previous = fs::current_path();
+  TestFolder folder("shot");
+  fs::current_path(folder.path);
+  fs::create_directory("tavrik-000.png");
+  std::string name, why;
+  ASSERT_TRUE(Screenshot_Save(frame.data(), kScreenWidth, kScreenHeight, false, &name, &why));
+  EXPECT_EQ(name, "tavrik-001.png");
+  // /proc takes no new file, not even from root.
+  fs::current_path("/proc");
+  EXPECT_FALSE(Screenshot_Save(frame.data(), kScreenWidth, kScreenHeight, false, &name, &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(fs::exists("/proc/" + name));
+  fs::current_path(previous);
+}
+
+// A disk that takes no file of more than 1 KB (a file size limit, which
+// binds root too): F12 and S each fail, say so on standard error with the
+// name and the reason, and leave no file behind; the reader goes on.
+TEST(FaultsEndToEnd, SavesThatDoNotFitSaySoAndLeaveNothing) {
+  std::string why;
+  if (!XServer_Need(&why)) GTEST_SKIP() << why;
+  TestFolder folder("nofit");
+  std::string page;
+  for (int i = 0; i < 60; i++) page += "A line of the page that the export cannot keep whole.\r\n";
+  WriteMagazine(folder.path / "mag", {}, true, page);
+  RealProgram program({TAVRIK_PROGRAM, "--window", (folder.path / "mag").string()},
+                      folder.path / "out.txt", {{"SDL_AUDIODRIVER", "dummy"}},
+                      folder.path / "err.txt", 1024);
+  PressOk();
+  std::this_thread::sleep_for(std::chrono::seconds(13));  // the cover, then the contents
+  ASSERT_TRUE(FocusWindow("Tavrik"));
+  XDoTool({"key", "F12"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  XDoTool({"key", "s"});  // the contents page: some 3 KB of text
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  XDoTool({"key", "x"});
+  EXPECT_EQ(program.Wait(20), 0);
+  std::string err = ReadText(folder.path / "err.txt");
+  EXPECT_NE(err.find("tavrik: the screen could not be saved as tavrik-000.png: File too large"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("tavrik: the page could not be saved as art-0.txt: File too large"),
+            std::string::npos)
+      << err;
+  for (const char* name : {"tavrik-000.png", "art-0.txt", "art-0.txt.tmp"})
+    EXPECT_FALSE(fs::exists(folder.path / "mag" / name)) << name;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,7 @@
 
 RealProgram::RealProgram(const std::vector<std::string>& args, const std::filesystem::path& output,
                          const std::vector<std::pair<std::string, std::string>>& environment,
-                         const std::filesystem::path& errors) {
+                         const std::filesystem::path& errors, long fileSizeLimit) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -28,6 +29,11 @@ RealProgram::RealProgram(const std::vector<std::string>& args, const std::filesy
     else
       dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    if (fileSizeLimit >= 0) {
+      rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the program
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

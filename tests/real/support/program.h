@@ -1,7 +1,9 @@
 // A program of this build run in a process of its own, as the end-to-end
 // tests run the reader: standard input from /dev/null (no terminal, as
 // from the desktop), standard output into a file, standard error dropped
-// or into a file of its own, a few environment variables set for it alone.
+// or into a file of its own, a few environment variables set for it alone,
+// and, when fileSizeLimit is not -1, no file it writes larger than that
+// (a write past it fails with EFBIG, as on a disk with no more room).
 #pragma once
 
 #include <sys/types.h>
@@ -16,7 +18,7 @@ class RealProgram {
   // Starts args[0] with args (its own name first).
   RealProgram(const std::vector<std::string>& args, const std::filesystem::path& output,
               const std::vector<std::pair<std::string, std::string>>& environment = {},
-              const std::filesystem::path& errors = {});
+              const std::filesystem::path& errors = {}, long fileSizeLimit = -1);
   // Kills it when it is still running.
   ~RealProgram();
   RealProgram(const RealProgram&) = delete;
