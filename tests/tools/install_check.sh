@@ -12,7 +12,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/tavrik bin/tavrik-pack bin/tavrik-lint bin/tavrik-render bin/tavrik-web \
          share/tavrik/demo/tavrik.rs share/tavrik/demo/nv-qh.it share/tavrik/demo/nameless.xm \
          share/tavrik/demo/tidewatr.xm share/applications/tavrik.desktop \
-         share/icons/hicolor/48x48/apps/tavrik.png share/man/man1/tavrik.1 libexec/tavrik/tavrik-demo; do
+         share/icons/hicolor/48x48/apps/tavrik.png share/man/man1/tavrik.1 libexec/tavrik/tavrik-demo \
+         libexec/tavrik/tavrik-message-box; do
   [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
 grep -qx "Exec=$prefix/libexec/tavrik/tavrik-demo" "$prefix/share/applications/tavrik.desktop" ||
