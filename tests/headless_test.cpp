@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,17 +86,26 @@ TEST_F(Headless, FatalErrorsComeBackAsTheirMessages) {
   HeadlessPage page = Headless_RenderPage(r);
   EXPECT_FALSE(page.ok);
   EXPECT_EQ(page.error, "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_EQ(page.errorFile, "DATA/panel.png") << "the file that was missing, not the page";
 
   r.magazine = Magazine("<#JUST#>bits <#FTPE BITS#>in a block\r\n");
   page = Headless_RenderPage(r);
   EXPECT_EQ(page.error, "BITFONTS INSIDE JUSTIFICATION BLOCK !");
+  EXPECT_EQ(page.errorFile, "") << "the page's own fault";
 
   r.magazine = Magazine("x\r\n");
   r.document = "ARTS/missing.TK2";
   page = Headless_RenderPage(r);
   EXPECT_EQ(page.error, "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_EQ(page.errorFile, "") << "the page itself is named by the caller";
 
+  r.magazine = Magazine("<#ICON PICS/none.png#>x\r\n");
   r.document = "ARTS/menu.TK2";
+  page = Headless_RenderPage(r);
+  EXPECT_EQ(page.error, "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
+  EXPECT_EQ(page.errorFile, "PICS/none.png");
+
+  r.magazine = Magazine("x\r\n");
   r.topRow = 50;
   page = Headless_RenderPage(r);
   EXPECT_FALSE(page.ok);
@@ -125,6 +137,85 @@ TEST_F(Headless, APageIsWrittenAsAPngOfItsPixels) {
   }
   EXPECT_FALSE(Headless_WritePng(page, (dir_.path() / "no/such/folder.png").string(), &error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Headless, AFolderLaidOutLikeTheArchiveShowsWhatItsArchiveShows) {
+  std::vector<ResPackEntry> entries =
+      PanelArt_Entries({{"ARTS/menu.TK2", Bytes("<#COLR FFFF00#>tree\r\n<#SELC ART:x#>a link\r\n")},
+                        {"ARTS/Menu.tk2", Bytes("the second of one name: never found\r\n")}});
+  HeadlessRequest archive, tree;
+  // The packer stores a tree's files in byte order of their paths, so
+  // "ARTS/Menu.tk2" comes first and is the one found, in both.
+  std::vector<ResPackEntry> packed = entries;
+  std::sort(packed.begin(), packed.end(),
+            [](const ResPackEntry& x, const ResPackEntry& y) { return x.name < y.name; });
+  archive.magazine = ResPack_Build(packed);
+  tree.tree = std::make_shared<const std::vector<ResPackEntry>>(entries);
+  HeadlessPage a = Headless_RenderPage(archive), t = Headless_RenderPage(tree);
+  ASSERT_TRUE(a.ok) << a.error;
+  ASSERT_TRUE(t.ok) << t.error;
+  EXPECT_EQ(a.pixels, t.pixels);
+  EXPECT_TRUE(SysMemory_GetFile("tavrik.rs") == std::nullopt) << "the memory files as they were";
+  for (const std::string& name : SysMemory_FileNames()) ADD_FAILURE() << "left behind: " << name;
+}
+
+TEST_F(Headless, WithoutThePanelsFilesTheTextAreaIsDrawnAloneAndTheyAreNamed) {
+  std::vector<ResPackEntry> only = {{"ARTS/menu.TK2", Bytes("<#COLR FFFFFF#>only pages\r\n")}};
+  for (bool asTree : {false, true}) {
+    SCOPED_TRACE(asTree ? "a tree" : "an archive");
+    HeadlessRequest r;
+    if (asTree)
+      r.tree = std::make_shared<const std::vector<ResPackEntry>>(only);
+    else
+      r.magazine = ResPack_Build(only);
+    std::vector<std::string> missing = Headless_MissingStartFiles(r);
+    EXPECT_EQ(missing, std::vector<std::string>(std::begin(kStartFiles), std::end(kStartFiles)));
+    HeadlessPage page = Headless_RenderPage(r);
+    EXPECT_FALSE(page.ok) << "as the reader: the panel is missing";
+    EXPECT_EQ(page.errorFile, kPanelPicture);
+
+    r.standInForMissing = true;
+    page = Headless_RenderPage(r);
+    ASSERT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.missing, missing);
+    int lit = 0;
+    for (int32_t y = 0; y < kScreenHeight; y++)
+      for (int32_t x = 0; x < kScreenWidth; x++) {
+        uint16_t p = page.pixels[size_t(y) * kScreenWidth + x];
+        bool text = y >= kTextTop && y < kTextTop + 16;
+        if (!text) { EXPECT_EQ(p, 0) << x << "," << y << ": black where the panel would be"; }
+        lit += text && p != 0;
+      }
+    EXPECT_GT(lit, 50) << "the text is drawn";
+    HeadlessFullPage full = Headless_RenderFullPage(r);
+    ASSERT_TRUE(full.ok) << full.error;
+    EXPECT_TRUE(full.buttons.empty()) << "no hit map, no buttons";
+  }
+  std::string said = Headless_LeftOutWithout({kPanelPicture, kHitMapFile});
+  EXPECT_EQ(said, "the panel around the text area (drawn over black) and the panel's buttons");
+  EXPECT_EQ(Headless_LeftOutWithout({kCoverPicture, kClosingPicture}), "")
+      << "no render shows them";
+}
+
+TEST_F(Headless, TheFullPageGivesItsLinesWithTheirLinksAndItsRowStarts) {
+  HeadlessRequest r;
+  r.magazine = Magazine(
+      "first <#SELC ART:ARTS/a.TK2#>a link<#COLR FF0000#> still<#ENDS#> after\r\n"
+      "<#FTSZ 8,32#>tall\r\nend\r\n");
+  HeadlessFullPage page = Headless_RenderFullPage(r);
+  ASSERT_TRUE(page.ok) << page.error;
+  ASSERT_GE(page.lines.size(), 2u);
+  ASSERT_EQ(page.lines[0].pieces.size(), 3u);
+  EXPECT_EQ(page.lines[0].pieces[0].text, "first ");
+  EXPECT_EQ(page.lines[0].pieces[1].text, "a link still") << "one link's runs are one piece";
+  EXPECT_EQ(page.lines[0].pieces[1].target, "ART:ARTS/a.TK2");
+  EXPECT_EQ(page.lines[0].pieces[2].text, " after");
+  EXPECT_EQ(page.lines[0].pieces[2].target, "");
+  EXPECT_EQ(page.lines[1].pieces[0].text, "tall");
+  ASSERT_GE(page.rowStarts.size(), 3u);
+  EXPECT_EQ(page.rowStarts[0], 0);
+  EXPECT_EQ(page.rowStarts[1], 16);
+  EXPECT_EQ(page.rowStarts[2], 48) << "after the 32-pixel row";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "web/web_site.h"
 #include "web/web_text.h"
 
+#include "modwriter/module_writer.h"
+
 #include "platform/system_memory.h"
 #include "platform/text.h"
 #include "support/disk_dir.h"
@@ -85,7 +87,8 @@ TEST(WebLinks, TargetsFollowTheReadersActionTable) {
       {"pmsx:tunes/a.xm", WEB_LINK_MODULE, "tunes/a.xm"},
       {"PMSX:../a.xm", WEB_LINK_REFUSED, nullptr},
       {"PMSX:/etc/a.xm", WEB_LINK_REFUSED, nullptr},
-      {"SILENT", WEB_LINK_NONE, ""},
+      {"SILENT", WEB_LINK_SILENT, ""},
+      {"silent please", WEB_LINK_SILENT, ""},
       {"CD_TRAY", WEB_LINK_NONE, ""},
       {"ARTS/a.TK2", WEB_LINK_NONE, ""},
       {"", WEB_LINK_NONE, ""},
@@ -107,7 +110,7 @@ class WebSite : public ::testing::Test {
 
   WebResult Write(const std::vector<ResPackEntry>& documents) {
     dir_.WriteArchive(PanelArt_Entries(documents));
-    options_.archive = dir_.path() / "tavrik.rs";
+    options_.magazine = dir_.path() / "tavrik.rs";
     options_.moduleFolder = dir_.path();
     options_.outDir = dir_.path() / "site";
     return Web_WriteSite(options_);
@@ -130,11 +133,24 @@ const char kMenu[] =
     "<#SELC URL:www.example.org#>the web<#ENDS#> <#SELC mailto:ed@example.com#>mail<#ENDS#>\r\n"
     "<#SELC PMSX:tune.xm#>a tune<#ENDS#> <#SELC PMSX:../up.xm#>up<#ENDS#>\r\n"
     "<#SELC PMSX:gone.xm#>gone<#ENDS#> <#SELC PMSX:INDEX.html#>over the index<#ENDS#>\r\n"
+    "<#SELC PMSX:noise.xm#>noise<#ENDS#> <#SELC PMSX:huge.xm#>huge<#ENDS#>\r\n"
     "<#SELC SILENT#>silence<#ENDS#> <#SELC CD_TRAY#>the tray<#ENDS#>\r\n";
 
 TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
-  dir_.WriteFile("tune.xm", Bytes("not really a module"));
-  dir_.WriteFile("INDEX.html", Bytes("a module by an unlucky name"));
+  ModWriterOptions loop;
+  loop.patterns = 1;
+  loop.rows = 16;
+  std::vector<uint8_t> tune = ModWriter_WriteXM(loop);
+  dir_.WriteFile("tune.xm", tune);
+  dir_.WriteFile("nv-qh.it", ModWriter_WriteIT(loop));  // F1's tune; F2's and F3's are missing
+  dir_.WriteFile("INDEX.html", tune);
+  // Modules the sound library would not load: random bytes, and a file
+  // past its 64 MiB (sparse, so it takes no room).
+  std::vector<uint8_t> noise(4096);
+  for (size_t i = 0; i < noise.size(); i++) noise[i] = uint8_t(i * 2654435761u >> 13);
+  dir_.WriteFile("noise.xm", noise);
+  dir_.WriteFile("huge.xm", {});
+  fs::resize_file(dir_.path() / "huge.xm", uint64_t(70) << 20);
   WebResult r = Write({
       {"ARTS/menu.TK2", Bytes(kMenu)},
       {"ARTS/a.TK2", Bytes("Caf\x82 \xB0\xB1\xB2 <#COLR FF0000#>red\r\n"
@@ -146,7 +162,7 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
   EXPECT_EQ(r.pages[0].file, "arts-menu.tk2.html");
   EXPECT_EQ(r.pages[1].file, "arts-a.tk2.html");
   EXPECT_EQ(r.pages[1].title, "Article A") << "the text of the first link to it";
-  EXPECT_EQ(r.modules, std::vector<std::string>{"tune.xm"});
+  EXPECT_EQ(r.modules, (std::vector<std::string>{"nv-qh.it", "tune.xm"}));
 
   EXPECT_TRUE(Warned(r,
                      "ARTS/missing.TK2\" is left out: the reader stops there with "
@@ -154,23 +170,35 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
   EXPECT_TRUE(Warned(r, "BITFONTS INSIDE JUSTIFICATION BLOCK !"));
   EXPECT_TRUE(Warned(r, "refuses the address file:///etc/passwd"));
   EXPECT_TRUE(Warned(r, "../up.xm"));
-  EXPECT_TRUE(Warned(r, "no module file"));
+  EXPECT_TRUE(Warned(r, "gone.xm does not exist"));
+  EXPECT_TRUE(Warned(r, "noise.xm is not a module the player can load"));
+  EXPECT_TRUE(Warned(r, "huge.xm is empty or larger than the 64 MiB a module may have"));
+  EXPECT_TRUE(Warned(r, "the key F2 plays nothing"));
+  EXPECT_TRUE(Warned(r, "the key F3 plays nothing"));
+  EXPECT_FALSE(Warned(r, "the key F1")) << "its tune is there";
   EXPECT_TRUE(Warned(r, "named like a file of the site"));
   EXPECT_TRUE(Warned(r, "setup button is left out: ARTS/cfgmnu.txt"));
 
   fs::path site = dir_.path() / "site";
   std::string menu = ReadText(site / "arts-menu.tk2.html");
   size_t toA = 0;
-  for (size_t at = menu.find("href=\"arts-a.tk2.html\""); at != std::string::npos;
-       at = menu.find("href=\"arts-a.tk2.html\"", at + 1))
+  for (size_t at = menu.find("href=\"arts-a.tk2.html\" alt="); at != std::string::npos;
+       at = menu.find("href=\"arts-a.tk2.html\" alt=", at + 1))
     toA++;
   EXPECT_EQ(toA, 2u) << "both spellings lead to the one page";
+  EXPECT_TRUE(Has(menu, "<a href=\"arts-a.tk2.html\">the same, in other letters</a>"))
+      << "the text layer's links are real links";
+  EXPECT_TRUE(Has(menu, "data-module=\"./tune.xm\""));
+  EXPECT_TRUE(Has(menu, "href=\"#silent\" alt=\"silence\" title=\"silence\" data-silent=\"1\""));
+  EXPECT_TRUE(Has(menu, "<body data-tunes=\"./nv-qh.it  \">")) << "F1's tune alone";
+  EXPECT_FALSE(Has(menu, "noise.xm\""));
+  EXPECT_FALSE(Has(menu, "huge.xm\""));
   EXPECT_TRUE(Has(menu, "href=\"http://www.example.org\" alt=\"the web\""));
   EXPECT_TRUE(Has(menu, "href=\"mailto:ed@example.com\""));
-  EXPECT_TRUE(Has(menu, "href=\"./tune.xm\""));
+  EXPECT_TRUE(Has(menu, "href=\"./tune.xm\" alt=\"a tune\""));
   EXPECT_FALSE(Has(menu, "file:"));
   EXPECT_FALSE(Has(menu, "missing"));
-  EXPECT_FALSE(Has(menu, "SILENT"));
+  EXPECT_FALSE(Has(menu, "SILENT")) << "the target itself is nowhere";
   EXPECT_FALSE(Has(menu, "CD_TRAY"));
   EXPECT_FALSE(Has(menu, "INDEX.html\""));
   EXPECT_TRUE(Has(menu,
@@ -183,11 +211,16 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
 
   std::string a = ReadText(site / "arts-a.tk2.html");
   EXPECT_TRUE(Has(a,
+                  "<h2>The text of this page</h2>\n"
                   "<pre>Caf\xC3\xA9 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 red\n"
-                  "back to the contents</pre>"))
-      << "the text without its tags, in UTF-8";
+                  "<a href=\"arts-menu.tk2.html\">back to the contents</a></pre>"))
+      << "the text without its tags, in UTF-8, its link a link";
   EXPECT_TRUE(Has(a, "href=\"arts-menu.tk2.html\""));
-  EXPECT_EQ(ReadText(site / "tune.xm"), "not really a module");
+  EXPECT_EQ(ReadText(site / "tune.xm"), std::string(tune.begin(), tune.end()));
+  for (const char* player :
+       {"music/chiptune3.js", "music/chiptune3.worklet.js", "music/libopenmpt.worklet.js",
+        "music/LICENSE", "music/LICENSE.libopenmpt", "tavrik.js"})
+    EXPECT_TRUE(fs::is_regular_file(site / player)) << player;
   EXPECT_TRUE(ReadText(site / "index.html").rfind("<!DOCTYPE html>", 0) == 0)
       << "a module never replaces the site's own files";
   std::string search = ReadText(site / "search-index.js");
@@ -202,7 +235,11 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
     EXPECT_FALSE(Has(text, "src=\"http")) << e.path() << " fetches from outside";
     EXPECT_FALSE(Has(text, "@import")) << e.path();
     EXPECT_FALSE(Has(text, "url(")) << e.path();
-    EXPECT_FALSE(Has(text, "fetch(")) << e.path();
+    // The player and the page's script fetch the site's own modules and
+    // pages (the browser test watches every request); nothing else does.
+    bool fetches =
+        e.path().parent_path().filename() == "music" || e.path().filename() == "tavrik.js";
+    if (!fetches) { EXPECT_FALSE(Has(text, "fetch(")) << e.path(); }
   }
 }
 
@@ -212,10 +249,10 @@ TEST_F(WebSite, AContentsPageThatCannotBeShownFailsTheWhole) {
   EXPECT_EQ(r.error, "ARTS/menu.TK2: KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
   EXPECT_FALSE(fs::exists(dir_.path() / "site" / "index.html"));
 
-  options_.archive = dir_.path() / "none.rs";
+  options_.magazine = dir_.path() / "none.rs";
   r = Web_WriteSite(options_);
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(Has(r.error, "cannot read")) << r.error;
+  EXPECT_TRUE(Has(r.error, "none.rs: no such file")) << r.error;
 }
 
 TEST_F(WebSite, ThePanelsSetupButtonOpensTheSetupPage) {
@@ -226,7 +263,11 @@ TEST_F(WebSite, ThePanelsSetupButtonOpensTheSetupPage) {
   EXPECT_EQ(r.pages[1].title, "the setup page");
   std::string menu = ReadText(dir_.path() / "site" / "arts-menu.tk2.html");
   EXPECT_TRUE(Has(menu, "href=\"arts-cfgmnu.txt.html\" alt=\"the setup page\""));
-  EXPECT_TRUE(r.warnings.empty());
+  for (const std::string& w : r.warnings)
+    EXPECT_TRUE(Has(w, "plays nothing")) << "only the missing tunes are said: " << w;
+  EXPECT_TRUE(Has(ReadText(dir_.path() / "site" / "arts-cfgmnu.txt.html"),
+                  "<h2 class=\"line\">the setup page</h2>"))
+      << "its first line is its title, the text layer's heading";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // tavrik-pack: builds, lists and unpacks the magazine's resource archive.
+#include "common/tool_file.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
 
@@ -29,10 +30,21 @@ int Fail(const std::string& error) {
   return 1;
 }
 
+// Every regular file below dir, in the packer's order, each read through
+// the tools' bounded reader: a file that is swapped for a pipe or a device
+// is refused, not waited on, and one too large for an entry is named.
 int Create(const char* archive, const char* dir) {
-  std::vector<ResPackEntry> entries;
+  std::vector<std::string> names;
   std::string error;
-  if (!ResPack_CollectDir(dir, &entries, &error)) return Fail(error);
+  if (!ResPack_CollectNames(dir, &names, &error)) return Fail(error);
+  std::vector<ResPackEntry> entries;
+  std::string folder = dir;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  for (const std::string& name : names) {
+    ResPackEntry e{name, {}};
+    if (ToolFile_Read(folder + name, &e.data, &error) != TOOL_FILE_OK) return Fail(error);
+    entries.push_back(std::move(e));
+  }
   if (!ResPack_Write(archive, entries, &error)) return Fail(error);
   std::printf("%s: %zu entries\n", archive, entries.size());
   return 0;

@@ -4,6 +4,7 @@
 // DATA/font1.fnt is made this way from a console font that Debian ships.
 //
 //   tavrik-psf2fnt OUT.fnt FONT.psf[.gz] [MORE.psf[.gz] ...]
+#include "common/tool_file.h"
 #include "platform/text.h"
 
 #include <zlib.h>
@@ -59,15 +60,49 @@ uint32_t Alternative(uint32_t u) {
   }
 }
 
-bool ReadAll(const char* path, std::vector<uint8_t>* out) {
-  gzFile f = gzopen(path, "rb");
-  if (!f) return false;
+// A console font is a few KiB; anything near these sizes is no font.
+constexpr uint64_t kMostFileBytes = uint64_t(4) << 20;
+constexpr size_t kMostFontBytes = size_t(16) << 20;
+
+// The font file's bytes, gunzipped when they are gzip's: read through the
+// tools' bounded reader (a pipe or a device is refused, not waited on), and
+// inflated no further than a font could be. false with *error naming it.
+bool ReadAll(const char* path, std::vector<uint8_t>* out, std::string* error) {
+  std::vector<uint8_t> file;
+  if (ToolFile_Read(path, &file, error, kMostFileBytes) != TOOL_FILE_OK) return false;
+  if (file.size() < 2 || file[0] != 0x1F || file[1] != 0x8B) {
+    *out = std::move(file);
+    return true;
+  }
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 16) != Z_OK) {
+    *error = std::string(path) + ": cannot be unpacked";
+    return false;
+  }
+  z.next_in = file.data();
+  z.avail_in = uInt(file.size());
+  out->clear();
+  int status = Z_OK;
   uint8_t buffer[16384];
-  int n;
-  while ((n = gzread(f, buffer, sizeof buffer)) > 0) out->insert(out->end(), buffer, buffer + n);
-  bool ok = n == 0;
-  gzclose(f);
-  return ok;
+  while (status == Z_OK) {
+    z.next_out = buffer;
+    z.avail_out = sizeof buffer;
+    status = inflate(&z, Z_NO_FLUSH);
+    out->insert(out->end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    if (out->size() > kMostFontBytes) {
+      inflateEnd(&z);
+      *error = std::string(path) + ": unpacks to more than the " +
+               ToolFile_SizeText(kMostFontBytes) + " a console font could be";
+      return false;
+    }
+    if (status == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) {
+    *error = std::string(path) + ": a damaged gzip file";
+    return false;
+  }
+  return true;
 }
 
 struct Psf {
@@ -184,8 +219,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < files.size(); i++) {
     const char* path = argv[i + 2];
     std::string error;
-    if (!ReadAll(path, &files[i])) {
-      std::fprintf(stderr, "tavrik-psf2fnt: cannot read %s\n", path);
+    if (!ReadAll(path, &files[i], &error)) {
+      std::fprintf(stderr, "tavrik-psf2fnt: %s\n", error.c_str());
       return 1;
     }
     if (!ParsePsf(files[i], &fonts[i], &error)) {

@@ -6,15 +6,15 @@
 //   tavrik-render [--row N] [--pointer X,Y] [--click] [--full] [--codepage N]
 //                 MAGAZINE DOCUMENT out.png
 //
-// MAGAZINE is a tavrik.rs, or a folder holding one.
+// MAGAZINE is a tavrik.rs, a folder holding one, or a folder laid out like
+// the archive.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 
+#include "common/tool_magazine.h"
 #include "headless/headless.h"
 #include "platform/text.h"
 
@@ -32,7 +32,11 @@ const char kUsage[] =
     "composes, at least one text area high; it takes no --row, --pointer or\n"
     "--click. --codepage names the OEM code page the text is read in (437, 850,\n"
     "852, 866, 737, 857 or 775; 437 when not given).\n"
-    "MAGAZINE is a tavrik.rs or the folder that holds it.\n"
+    "MAGAZINE is a tavrik.rs, the folder that holds it, or a folder laid out like\n"
+    "the archive (ARTS/menu.TK2, DATA/panel.png, ...), read by the archive's rules\n"
+    "as tavrik --author reads it. Without the panel's artwork (DATA/panel.png and\n"
+    "the other fixed files) the text area is drawn alone, over black, and what is\n"
+    "missing is said once. An error names the file that is missing or damaged.\n"
     "Exit codes: 0 written, 1 the page could not be made or written, 2 bad usage.\n";
 
 int Usage() {
@@ -59,10 +63,17 @@ bool Pointer(const char* text, uint32_t* x, uint32_t* y) {
   return true;
 }
 
+// "DOCUMENT: FILE: message" when the reader ended while reading another file.
+void ReportError(const HeadlessRequest& request, const std::string& file,
+                 const std::string& error) {
+  std::fprintf(stderr, "tavrik-render: %s: %s%s\n", request.document.c_str(),
+               file.empty() ? "" : (file + ": ").c_str(), error.c_str());
+}
+
 int WriteFull(const HeadlessRequest& request, const char* out) {
   HeadlessFullPage page = Headless_RenderFullPage(request);
   if (!page.ok) {
-    std::fprintf(stderr, "tavrik-render: %s: %s\n", request.document.c_str(), page.error.c_str());
+    ReportError(request, page.errorFile, page.error);
     return 1;
   }
   if (page.cut)
@@ -79,7 +90,7 @@ int WriteFull(const HeadlessRequest& request, const char* out) {
 int WriteFrame(const HeadlessRequest& request, const char* out) {
   HeadlessPage page = Headless_RenderPage(request);
   if (!page.ok) {
-    std::fprintf(stderr, "tavrik-render: %s: %s\n", request.document.c_str(), page.error.c_str());
+    ReportError(request, page.errorFile, page.error);
     return 1;
   }
   std::string error;
@@ -133,15 +144,26 @@ int main(int argc, char** argv) {
   }
   if (argc - i != 3 || (full && framed)) return Usage();
   Text_SetCodePage(int32_t(codePage));
-  std::filesystem::path magazine = argv[i];
-  std::error_code ec;
-  if (std::filesystem::is_directory(magazine, ec)) magazine /= "tavrik.rs";
-  std::ifstream in(magazine, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "tavrik-render: cannot read %s\n", magazine.string().c_str());
+  ToolMagazine magazine;
+  std::string error;
+  if (!ToolMagazine_Open(argv[i], &magazine, &error)) {
+    std::fprintf(stderr, "tavrik-render: %s\n", error.c_str());
     return 1;
   }
-  request.magazine.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (magazine.tree)
+    request.tree = std::make_shared<const std::vector<ResPackEntry>>(std::move(magazine.files));
+  else
+    request.magazine = std::move(magazine.archive);
   request.document = argv[i + 1];
+  // A magazine that is only pages: its text area alone, said once.
+  std::vector<std::string> missing = Headless_MissingStartFiles(request);
+  std::string leftOut = Headless_LeftOutWithout(missing);
+  if (!leftOut.empty()) {
+    std::string names;
+    for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
+    std::fprintf(stderr, "tavrik-render: warning: %s has no %s; left out: %s\n",
+                 magazine.label.c_str(), names.c_str(), leftOut.c_str());
+    request.standInForMissing = true;
+  }
   return full ? WriteFull(request, argv[i + 2]) : WriteFrame(request, argv[i + 2]);
 }

@@ -2,6 +2,9 @@
 // and for checking the fonts of a machine: the FTPE styles, a range of FTSZ
 // sizes, the common Windows face names with the faces that stand in for
 // them, the bitmap font, and the 256-byte tables of the default face.
+#include "base/magazine.h"
+#include "common/tool_file.h"
+#include "common/tool_font.h"
 #include "fonts/bitmap_font.h"
 #include "platform/bass.h"
 #include "platform/system.h"
@@ -190,28 +193,7 @@ void CodePageTables(Page& page) {
   page.y = top + 24 + 17 * 22;
 }
 
-// The default face's 8 x 16 cells as .fnt rows.
-std::vector<uint8_t> RasteriseFnt() {
-  std::vector<uint8_t> fnt(4096, 0);
-  TextFont* font = Text_CreateFont(16, 8, 400, 0, 0, "");
-  TextContext* c = Text_CreateContext();
-  if (!font || !c) return {};
-  std::vector<uint16_t> cell(8 * 16);
-  Text_SetTarget(c, cell.data(), 8, 16);
-  Text_SelectFont(c, font);
-  Text_SetColor(c, 0xFFFFFF);
-  for (int ch = 0; ch < 256; ch++) {
-    std::fill(cell.begin(), cell.end(), 0);
-    char byte = char(ch);
-    Text_Out(c, 0, 0, &byte, 1);
-    for (int r = 0; r < 16; r++)
-      for (int k = 0; k < 8; k++)
-        if (cell[r * 8 + k]) fnt[ch * 16 + r] |= uint8_t(0x80 >> k);
-  }
-  Text_DeleteContext(c);
-  Text_DeleteFont(font);
-  return fnt;
-}
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 bool HasFontEntry(const fs::path& archive) {
   std::vector<ResPackListing> listing;
@@ -225,28 +207,41 @@ bool HasFontEntry(const fs::path& archive) {
 }
 
 // Loads the bitmap font from the folder's archive, or from the rasterised
-// default face through a scratch archive; says which in *source.
+// default face, through a scratch archive; says which in *source. The
+// folder's archive is read through the tools' bounded reader (a pipe or a
+// device in its place is refused, not waited on) and copied there first.
 bool LoadBitmapFont(const fs::path& folder, BitmapFont* font, std::string* source) {
   fs::path previous = fs::current_path();
-  fs::path scratch;
-  if (HasFontEntry(folder / "tavrik.rs")) {
-    fs::current_path(folder);
-    *source = "DATA/font1.fnt of " + (folder / "tavrik.rs").string();
+  fs::path scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{scratch};
+  fs::path archive = folder / kResArchiveName;
+  fs::path copy = scratch / kResArchiveName;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ToolFileResult read = ToolFile_Read(archive.string(), &bytes, &error);
+  if (read != TOOL_FILE_OK && read != TOOL_FILE_MISSING) {
+    std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
+    return false;
+  }
+  if (read == TOOL_FILE_OK && WriteWholeFile(copy.string(), bytes) && HasFontEntry(copy)) {
+    *source = "DATA/font1.fnt of " + archive.string();
   } else {
-    scratch = fs::temp_directory_path() / ("tavrik-specimen-" + std::to_string(getpid()));
-    fs::create_directories(scratch);
-    std::string error;
-    if (!ResPack_Write((scratch / "tavrik.rs").string(), {{"DATA/font1.fnt", RasteriseFnt()}},
-                       &error)) {
+    if (!ResPack_Write(copy.string(), {{kBitmapFontFile, ToolFont_RasteriseFnt()}}, &error)) {
       std::fprintf(stderr, "tavrik-specimen: %s\n", error.c_str());
       return false;
     }
-    fs::current_path(scratch);
     *source = "rasterised from the default face; no DATA/font1.fnt found";
   }
-  BitmapFont_Init(font, "DATA/font1.fnt", 8, 16);
+  fs::current_path(scratch);
+  BitmapFont_Init(font, kBitmapFontFile, 8, 16);
   fs::current_path(previous);
-  if (!scratch.empty()) fs::remove_all(scratch);
   return true;
 }
 
@@ -311,7 +306,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "--write-fnt") == 0) {
-    std::vector<uint8_t> fnt = RasteriseFnt();
+    std::vector<uint8_t> fnt = ToolFont_RasteriseFnt();
     bool ok = fnt.size() == 4096 && WriteWholeFile(argv[2], fnt);
     if (!ok) std::fprintf(stderr, "tavrik-specimen: cannot write %s\n", argv[2]);
     return ok ? 0 : 1;

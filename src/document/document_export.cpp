@@ -4,10 +4,12 @@
 
 #include "base/fatal.h"
 #include "base/notice.h"
+#include "document/text_utf8.h"
 #include "platform/system.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Numbers the exports of this run: art-0.txt, art-1.txt, ...; never stored.
 int32_t g_exportCounter = 0;
@@ -41,9 +43,8 @@ void ExportName(char* out, size_t size, uint32_t number) {
 // Why the export of art-N.txt failed, on standard error and in the notice.
 void TellExportFailure(const char* name, const char* why) {
   std::fprintf(stderr, "tavrik: the page could not be saved as %s: %s\n", name, why);
-  char notice[kNoticeSize];
-  std::snprintf(notice, sizeof notice, "%s not saved: %s", name, why);
-  Notice_Show(notice);
+  // The notice line cuts what does not fit.
+  Notice_Show((std::string(name) + " not saved: " + why).c_str());
 }
 
 // Writes bytes as the first free "art-N.txt" from number on, N counting up
@@ -99,6 +100,7 @@ void Document_ExportText(const Document* doc) {
 
   auto* out = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
   int32_t kept = doc->text ? Document_StripTags(doc->text, doc->textLength, out) : 0;
+  if (g_exportUtf8) kept = Document_ExportToUtf8(&out, kept);
   // DIVERGES(export-keeps-earlier-files): the original opened "art-N.txt"
   // for writing whatever stood there, so every run began again at art-0.txt
   // and overwrote what the reader had saved in earlier sessions; a number

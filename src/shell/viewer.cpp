@@ -20,6 +20,7 @@
 #include "shell/author.h"
 #include "shell/compose.h"
 #include "shell/display.h"
+#include "shell/read_aloud.h"
 #include "shell/setup.h"
 #include "shell/transitions.h"
 
@@ -128,6 +129,7 @@ void RunFrame() {
     case VK_UP: Document_LineUp(g_document); break;
     case VK_RIGHT: Document_PageDown(g_document, kTextHeight); break;
     case VK_LEFT: Document_PageUp(g_document, kTextHeight); break;
+    case 'T': ReadAloud_Toggle(g_document); break;
     default: break;
   }
 
@@ -147,6 +149,7 @@ void RunFrame() {
 
   InputState.key = 0;
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
+  ReadAloud_Follow(g_document);
 }
 
 }  // namespace
@@ -203,6 +206,7 @@ void ViewerMain() {
   g_backPending = false;
 
   while (!g_quitRequested) RunFrame();
+  ReadAloud_Stop();
 
   g_cursorRequest = CURSOR_HIDE;
   ShowClosing();

@@ -16,6 +16,7 @@ struct ReaderOptions {
   // caller); pages are read again when their files change, and a page that
   // fails shows its error.
   bool author = false;
+  bool exportUtf8 = false;  // --export-utf8: exports in UTF-8, the system's line ends
 };
 
 // Runs the reader in the working folder (the magazine's): the window, the

@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
 """The web edition of the demo issue in a real browser (Debian's headless
-Chromium, driven by its DevTools protocol over a pipe): the contents page
-shows its picture pixel for pixel, a link's area leads to its page, the
-panel's setup button to the setup page, the search box finds a word from
-deep in the long story, and no request ever leaves the site's folder.
+Chromium, driven by its DevTools protocol over a pipe). Opened from the
+folder: the contents page shows its picture pixel for pixel, a link's area
+leads to its page, the panel's setup button to the setup page, the search
+box finds a word from deep in one page, a page with tunes says how to hear
+them, and no request ever leaves the site's folder. Served by tavrik-web
+--serve on 127.0.0.1 in a 1280-pixel window: the page is twice 640 and a
+click on a scaled link area opens its page; a tune link plays (a Web Audio
+analyser on the page's player hears it), the tune goes on across a link to
+another page, F9 silences it and F1 starts the first tune; the reader's keys
+scroll by its rows and Esc goes back; the text layer's lines are whole.
+Links and words are found from the site's own data (its image maps, its
+search index), not from the demo's words.
 
 usage: web_browser.py TAVRIK-WEB DEMO-DIR
 (TAVRIK_KEEP_BROWSER_WORK=1 keeps the site, the browser's log and its
 network log in the work folder it names.)
 """
 import base64
+import html
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -20,7 +30,6 @@ import tempfile
 import time
 import zlib
 
-DEEP_WORD = "hedge"  # near the end of ARTS/keepers.TK2, on no other page
 FAILURES = []
 
 
@@ -63,6 +72,35 @@ def png_rgb(data):
         rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
         prev = line
     return rows
+
+
+def site_pages(site):
+    """Every page of the site: its file name and its image map's areas, each
+    a dict of the area's attributes."""
+    pages = {}
+    for name in sorted(f for f in os.listdir(site) if f.endswith(".html") and f != "index.html"):
+        with open(os.path.join(site, name), encoding="utf-8") as f:
+            text = f.read()
+        links = text.split('<map name="links">', 1)[-1].split("</map>", 1)[0]
+        areas = [{k: html.unescape(v) for k, v in re.findall(r'([a-z-]+)="([^"]*)"', a)}
+                 for a in re.findall(r"<area [^>]*>", links)]
+        pages[name] = areas
+    return pages
+
+
+def deep_word(site):
+    """A word of one page alone, from the last third of its text: what the
+    search must find from deep inside a page."""
+    with open(os.path.join(site, "search-index.js"), encoding="utf-8") as f:
+        entries = re.findall(r'\{page:("(?:[^"\\]|\\.)*"),title:(?:"(?:[^"\\]|\\.)*"),text:("(?:[^"\\]|\\.)*")\}', f.read())
+    texts = {json.loads(p): json.loads(t).lower() for p, t in entries}
+    words = {page: set(re.findall(r"[a-z]{6,}", text)) for page, text in texts.items()}
+    for page, text in sorted(texts.items(), key=lambda kv: -len(kv[1])):
+        tail = text[2 * len(text) // 3:]
+        for w in re.findall(r"[a-z]{6,}", tail):
+            if all(w not in ws for p, ws in words.items() if p != page):
+                return page, w
+    return None, None
 
 
 class Chromium:
@@ -148,6 +186,20 @@ class Chromium:
         self.call("Page.navigate", {"url": url}, session=True)
         self.wait_event("Page.loadEventFired")
 
+    def key(self, name, code):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                                 "windowsVirtualKeyCode": code}, session=True)
+
+    def width(self, pixels):
+        self.call("Emulation.setDeviceMetricsOverride", {"width": pixels, "height": 900,
+                                                         "deviceScaleFactor": 1, "mobile": False}, session=True)
+
+    def shot(self, path):
+        data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
     def click(self, x, y):
         for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
@@ -163,6 +215,155 @@ class Chromium:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+
+
+def level(browser):
+    """The loudness the page's player gives now: the RMS of the analyser's
+    last block of samples, or None before the player has started."""
+    return browser.js("(() => { const m = window.TavrikMusic; if (!m || !m.analyser) return null;"
+                      " const d = new Float32Array(m.analyser.fftSize); m.analyser.getFloatTimeDomainData(d);"
+                      " let s = 0; for (const v of d) s += v * v; return Math.sqrt(s / d.length); })()")
+
+
+def wait_level(browser, loud, seconds=15):
+    """Waits until the player is loud (or silent); the last level heard."""
+    heard, deadline = None, time.time() + seconds
+    while time.time() < deadline:
+        heard = level(browser)
+        if heard is not None and ((heard > 0.001) if loud else (heard < 0.0001)):
+            return heard
+        time.sleep(0.2)
+    return heard
+
+
+def area_point(browser, selector):
+    """Scrolls the picture's area into the middle of the view; its centre."""
+    return browser.js("(() => { const a = document.querySelector(%s); if (!a) return null;"
+                      " const i = () => document.querySelector('img.picture').getBoundingClientRect();"
+                      " let c = a.coords.split(',').map(Number);"
+                      " window.scrollBy(0, i().top + (c[1] + c[3]) / 2 - window.innerHeight / 2);"
+                      " c = a.coords.split(',').map(Number);"
+                      " return [i().left + (c[0] + c[2]) / 2, i().top + (c[1] + c[3]) / 2]; })()" % json.dumps(selector))
+
+
+def served(tool, site, work, pages):
+    """The site served by tavrik-web --serve, in a 1280-pixel window."""
+    server = subprocess.Popen([tool, "--serve", site, "--port", "0"], stdout=subprocess.PIPE, text=True)
+    browser = None
+    try:
+        said = server.stdout.readline()
+        m = re.search(r"at (http://127\.0\.0\.1:\d+/)", said)
+        check(m is not None, "tavrik-web --serve says where it serves: %r" % said.strip())
+        if not m:
+            return
+        base = m.group(1)
+        os.mkdir(os.path.join(work, "served"))
+        browser = Chromium(os.path.join(work, "served"))
+
+        # At 800 pixels the page is 640; at 1280, twice that, its areas with it.
+        def goes_on(name):
+            return any(a.get("href", "").endswith(".html") and "data-back" not in a and a["href"] != name
+                       and a["href"] in pages for a in pages[name])
+        tuned = next((name for name, areas in pages.items()
+                      if any("data-module" in a for a in areas) and goes_on(name)), None)
+        check(tuned is not None, "a page has a tune link and a link to another page: %r" % tuned)
+        if tuned is None:
+            return
+        browser.width(800)
+        browser.open(base + tuned)
+        shown = browser.js("document.querySelector('img.picture').getBoundingClientRect().width")
+        check(shown == 640, "in an 800-pixel window the page is 640 pixels wide (%r)" % shown)
+        browser.shot(os.path.join(work, "page-800.png"))
+        browser.width(1280)
+        browser.open(base + tuned)
+        geometry = browser.js("(() => { const i = document.querySelector('img.picture'); const r = i.getBoundingClientRect();"
+                              " const a = document.querySelector('map[name=links] area');"
+                              " return [r.width, i.naturalWidth, getComputedStyle(i).imageRendering,"
+                              " a.coords, a.getAttribute('data-coords')]; })()")
+        check(geometry[0] == 1280 and geometry[1] == 640 and geometry[2] == "pixelated",
+              "in a 1280-pixel window the page is twice 640, crisp: %r" % geometry[:3])
+        check([int(v) for v in geometry[3].split(",")] == [2 * int(v) for v in geometry[4].split(",")],
+              "its link areas follow the scale: %s for %s" % (geometry[3], geometry[4]))
+        browser.shot(os.path.join(work, "page-1280.png"))
+
+        # The text layer keeps its lines whole: one rendered line a line of text.
+        lines = browser.js("(() => { const p = document.querySelector('.text pre'); const s = getComputedStyle(p);"
+                           " return [s.whiteSpace, p.getBoundingClientRect().height / parseFloat(s.lineHeight),"
+                           " p.textContent.split('\\n').length,"
+                           " [...p.querySelectorAll('a')].map(a => a.getAttribute('href'))]; })()")
+        check(lines[0] == "pre" and round(lines[1]) == lines[2],
+              "the text layer's %r lines are whole (%r rows drawn, %s)" % (lines[2], lines[1], lines[0]))
+        hrefs = {a["href"] for a in pages[tuned]}
+        check(lines[3] and all(h in hrefs for h in lines[3]),
+              "the text layer's links are real links, the image map's: %r" % lines[3][:4])
+
+        # A tune link plays its module in the page.
+        module = next(a for a in pages[tuned] if "data-module" in a)
+        x, y = area_point(browser, "map[name=links] area[data-module]")
+        browser.click(x, y)
+        heard = wait_level(browser, True)
+        check(heard is not None and heard > 0.001,
+              "the tune link %s plays: the analyser hears a level of %r" % (module["href"], heard))
+        print("     heard from %s: RMS %.4f" % (module["href"], heard or 0))
+        browser.js("window.tavrikSamePage = 1")
+
+        # A link to another page: the page changes, the player and its tune go on.
+        other = next(a for a in pages[tuned] if a.get("href", "").endswith(".html") and
+                     "data-back" not in a and a["href"] != tuned and a["href"] in pages)
+        x, y = area_point(browser, "map[name=links] area[href=%s]" % json.dumps(other["href"]))
+        hit = browser.js("document.elementFromPoint(%d, %d).getAttribute('href')" % (x, y))
+        check(hit == other["href"], "a click at the scaled area is on %s: %r" % (other["href"], hit))
+        browser.click(x, y)
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.js("location.pathname.split('/').pop()") != other["href"]:
+            time.sleep(0.1)
+        state = browser.js("[location.pathname.split('/').pop(), document.title, window.tavrikSamePage === 1,"
+                           " document.querySelector('img.picture').getAttribute('src')]")
+        check(state[0] == other["href"] and state[3].endswith(other["href"][:-5] + ".png"),
+              "the click at the scaled link area opens %s: %r" % (other["href"], state))
+        heard = wait_level(browser, True)
+        check(state[2] and heard is not None and heard > 0.001,
+              "the tune plays on across the page change (same player: %r, level %r)" % (state[2], heard))
+
+        # The reader's keys: a line down stops at the next row, End at the foot,
+        # Home at the top, Esc back to the page before.
+        rows = browser.js("document.querySelector('img.picture').getAttribute('data-rows').split(' ').map(Number)")
+        browser.key("ArrowDown", 40)
+        time.sleep(0.3)
+        row = browser.js("(() => { const i = document.querySelector('img.picture').getBoundingClientRect();"
+                         " const t = document.querySelector('.panel-top'); const h = t ? t.getBoundingClientRect().height : 0;"
+                         " return Math.round((h - i.top) / 2); })()")
+        check(len(rows) > 1 and row == rows[1], "Down scrolls to the next row, %r (at %r)" % (rows[1:2], row))
+        browser.key("End", 35)
+        time.sleep(0.3)
+        end = browser.js("Math.round(window.scrollY + window.innerHeight) >= document.documentElement.scrollHeight - 1")
+        browser.key("Home", 36)
+        time.sleep(0.3)
+        home = browser.js("window.scrollY")
+        check(end and home == 0, "End goes to the foot (%r), Home to the top (%r)" % (end, home))
+        browser.key("Escape", 27)
+        deadline = time.time() + 10
+        while time.time() < deadline and browser.js("location.pathname.split('/').pop()") != tuned:
+            time.sleep(0.1)
+        back = browser.js("[location.pathname.split('/').pop(), window.tavrikSamePage === 1]")
+        check(back == [tuned, True], "Esc goes back to %s in the same page: %r" % (tuned, back))
+
+        # F9 silences the tune; F1 plays the first of the reader's three.
+        browser.key("F9", 120)
+        quiet = wait_level(browser, False)
+        check(quiet is not None and quiet < 0.0001, "F9 silences it: level %r" % quiet)
+        browser.key("F1", 112)
+        heard = wait_level(browser, True)
+        current = browser.js("[window.TavrikMusic.current, window.TavrikMusic.playing]")
+        check(heard is not None and heard > 0.001 and current[0] == 0,
+              "F1 plays the first tune, %s: level %r" % (current[1], heard))
+        outside = [u for u in browser.requested if not u.startswith(base)]
+        check(outside == [], "served, no request leaves the site: %r" % outside[:5])
+    finally:
+        if browser:
+            browser.close()
+        server.kill()
+        server.wait()
 
 
 def main():
@@ -192,18 +393,22 @@ def main():
         check(differ == 0, "the browser shows the contents' picture pixel for pixel (%d differ)" % differ)
 
         # A link's area, clicked where the reader's link text is, opens its page.
-        coords = browser.js("document.querySelector('area[href=\"arts-keepers.tk2.html\"]').coords")
-        left, top, right, bottom = (int(v) for v in coords.split(","))
+        pages = site_pages(site)
+        link = next(a for a in pages["arts-menu.tk2.html"]
+                    if a.get("href", "").endswith(".html") and "data-back" not in a and a["href"] in pages)
+        left, top, right, bottom = (int(v) for v in link["coords"].split(","))
         x, y = img[3] + (left + right) // 2, img[4] + (top + bottom) // 2
         hit = browser.js("document.elementFromPoint(%d, %d).getAttribute('href')" % (x, y))
-        check(hit == "arts-keepers.tk2.html", "the pointer over the link's text is on its area: %r" % hit)
+        check(hit == link["href"], "the pointer over the link's text is on its area: %r" % hit)
         browser.click(x, y)
         browser.wait_event("Page.loadEventFired")
         where = browser.js("location.pathname.split('/').pop() + ' | ' + document.title")
-        check(where.startswith("arts-keepers.tk2.html | The keepers of the mole"),
-              "clicking it opens the story: %s" % where)
+        check(where.startswith(link["href"] + " | " + link["alt"]),
+              "clicking it opens its page, titled as the link reads: %s" % where)
         height = browser.js("document.querySelector('img.picture').naturalHeight")
-        check(height > 1000, "the story is one tall picture (%r rows)" % height)
+        with open(os.path.join(site, "pictures", "pages", link["href"][:-5] + ".png"), "rb") as f:
+            rows = struct.unpack(">I", f.read(24)[20:24])[0]
+        check(height == rows, "its page is its one tall picture (%r rows of %r)" % (height, rows))
 
         # The panel's setup button, at the foot of the screen, opens the setup page.
         foot = browser.js("(() => { const a = document.querySelector('map[name=panel] area[href=\"arts-cfgmnu.txt.html\"]');"
@@ -215,29 +420,42 @@ def main():
         where = browser.js("location.pathname.split('/').pop()")
         check(where == "arts-cfgmnu.txt.html", "the panel's setup button opens the setup page: %s" % where)
 
-        # The search box finds a word from near the end of the long story.
+        # The search box finds a word from deep in one page, and that page alone.
+        page, word = deep_word(site)
+        check(word is not None, "the search index has a word of one page alone: %r in %r" % (word, page))
         browser.open(base + "index.html")
         browser.js("document.getElementById('q').focus()")
-        browser.call("Input.insertText", {"text": DEEP_WORD}, session=True)
+        browser.call("Input.insertText", {"text": word}, session=True)
         found = browser.js("[...document.querySelectorAll('#results li')].map(li =>"
                            " [li.querySelector('a').getAttribute('href'),"
-                           "  [...li.querySelectorAll('mark')].map(m => m.textContent)])")
-        check(found == [["arts-keepers.tk2.html", [DEEP_WORD]]],
-              "typing \"%s\" finds the story alone, the word marked: %r" % (DEEP_WORD, found))
-        browser.open(base + "index.html?q=" + DEEP_WORD.upper())
+                           "  [...li.querySelectorAll('mark')].map(m => m.textContent.toLowerCase())])")
+        check(found == [[page, [word]]],
+              "typing \"%s\" finds %s alone, the word marked: %r" % (word, page, found))
+        browser.open(base + "index.html?q=" + word.upper())
         found = browser.js("[...document.querySelectorAll('#results a')].map(a => a.getAttribute('href'))")
-        check(found == ["arts-keepers.tk2.html"], "the search from another page's form finds it too: %r" % found)
+        check(found == [page], "the search from another page's form finds it too: %r" % found)
+
+        # From the folder the browser plays nothing: a page with tunes says so,
+        # and its tune links stay the modules' downloads.
+        tuned = next(name for name, areas in pages.items() if any("data-module" in a for a in areas))
+        browser.open(base + tuned)
+        note = browser.js("(() => { const n = document.getElementById('music-note');"
+                          " return [n && !n.hidden, n && n.textContent]; })()")
+        check(note[0] and "tavrik-web --serve" in note[1], "%s says how to hear its tunes: %r" % (tuned, note))
+        module = next(a for a in pages[tuned] if "data-module" in a)
+        check(os.path.isfile(os.path.join(site, module["href"])),
+              "its tune link is the download of %s" % module["href"])
 
         # Every page, every picture on it loaded, and not one request outside the folder.
-        pages = sorted(f for f in os.listdir(site) if f.endswith(".html"))
-        for name in pages:
+        names = sorted(f for f in os.listdir(site) if f.endswith(".html"))
+        for name in names:
             browser.open(base + name)
             broken = browser.js("[...document.images].filter(i => !i.complete || !i.naturalWidth)"
                                 ".map(i => i.getAttribute('src'))")
             check(broken == [], "%s: every picture shows %r" % (name, broken))
         seen = browser.requested
         outside = [u for u in seen if not u.startswith(base)]
-        check(len(seen) > 3 * len(pages), "the browser reported its requests (%d)" % len(seen))
+        check(len(seen) > 3 * len(names), "the browser reported its requests (%d)" % len(seen))
         check(outside == [], "no request leaves the site's folder: %r" % outside[:5])
         browser.close()
         browser = None
@@ -252,6 +470,8 @@ def main():
         for_pages = sorted({p["url"] for p in jobs if "url" in p and p.get("initiator") != "not an origin"})
         check(all(u.startswith(base) for u in for_pages),
               "the network log has no request a page made outside the folder: %r" % for_pages[:5])
+
+        served(tool, site, work, pages)
     finally:
         if browser:
             browser.close()

@@ -5,6 +5,7 @@
 
 #include "base/fatal.h"
 #include "base/input.h"
+#include "common/tool_font.h"
 #include "document/document.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
@@ -27,19 +28,77 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace {
 
-// The magazine as "tavrik.rs" of the memory files for the render; the
-// memory files are as the caller had them afterwards.
+// A black RGB picture as a PNG file's bytes.
+std::vector<uint8_t> BlackPng(int32_t width, int32_t height) {
+  std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3, 0);
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), width * 3, nullptr))
+    return {};
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), width * 3, nullptr))
+    return {};
+  out.resize(size);
+  return out;
+}
+
+// A 1 x 1 GIF whose one pixel is 0: a hit map without a button.
+const uint8_t kEmptyHitMap[] = {'G', 'I', 'F', '8', '9',  'a',  1,    0,    1,    0, 0x80, 0,
+                                0,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0x2C, 0,    0, 0,    0,
+                                1,   0,   1,   0,   0,    2,    2,    0x44, 0x01, 0, 0x3B};
+
+// What stands in for a missing fixed file that the viewer's loading
+// reads; false for the ones it does not (the cover, the closing picture).
+bool StandInFor(const std::string& name, std::vector<uint8_t>* bytes) {
+  if (name == kPanelPicture) {
+    *bytes = BlackPng(kScreenWidth, kScreenHeight);
+  } else if (name == kFlowPicture) {
+    *bytes = BlackPng(1, 1);
+  } else if (name == kBitmapFontFile) {
+    *bytes = ToolFont_RasteriseFnt();  // the default face in the font's cells
+  } else if (name == kHitMapFile) {
+    bytes->assign(std::begin(kEmptyHitMap), std::end(kEmptyHitMap));
+  } else {
+    for (const char* button : kButtonImageFiles)
+      if (name == button) {
+        bytes->clear();  // no pixels to light
+        return true;
+      }
+    return false;
+  }
+  return !bytes->empty();
+}
+
+// The magazine as the reader finds it in the memory files for the render:
+// the archive as "tavrik.rs", or a tree's files below a folder that the
+// archive module reads in place of it. The memory files are as the caller
+// had them afterwards, and the archive module reads tavrik.rs again.
 class StagedMagazine {
  public:
-  explicit StagedMagazine(const std::vector<uint8_t>& bytes)
-      : before_(SysMemory_GetFile(kResArchiveName)) {
-    SysMemory_PutFile(kResArchiveName, bytes);
+  explicit StagedMagazine(const HeadlessRequest& request)
+      : tree_(request.tree), before_(SysMemory_GetFile(kResArchiveName)) {
+    if (tree_) {
+      for (const ResPackEntry& f : *tree_) Put(f.name, f.data);
+      Res_UseFolder(kTreeFolder);
+    } else {
+      archive_ = request.magazine;
+      SysMemory_PutFile(kResArchiveName, archive_);
+      Res_UseArchive();
+    }
   }
   ~StagedMagazine() {
+    for (const std::string& name : put_) Sys_FileRemove(name.c_str());
+    Res_UseArchive();
     if (before_)
       SysMemory_PutFile(kResArchiveName, *before_);
     else
@@ -48,7 +107,49 @@ class StagedMagazine {
   StagedMagazine(const StagedMagazine&) = delete;
   StagedMagazine& operator=(const StagedMagazine&) = delete;
 
+  // The fixed files of kStartFiles the magazine lacks, in that order.
+  std::vector<std::string> Missing() const {
+    std::vector<std::string> missing;
+    for (const char* name : kStartFiles)
+      if (!Res_Exists(name)) missing.push_back(name);
+    return missing;
+  }
+
+  // Adds the empty stand-ins for the missing files the viewer's loading
+  // reads; gives every missing fixed file.
+  std::vector<std::string> StandIn() {
+    std::vector<std::string> missing = Missing();
+    std::vector<ResPackEntry> added;
+    for (const std::string& name : missing) {
+      std::vector<uint8_t> bytes;
+      if (!StandInFor(name, &bytes)) continue;  // not loaded by a render
+      added.push_back({name, std::move(bytes)});
+    }
+    if (added.empty()) return missing;
+    if (tree_) {
+      for (const ResPackEntry& e : added) Put(e.name, e.data);
+    } else {
+      // Behind every entry: the archive finds them only because no earlier
+      // entry has their names.
+      std::vector<uint8_t> more = ResPack_Build(added);
+      archive_.insert(archive_.end(), more.begin(), more.end());
+      SysMemory_PutFile(kResArchiveName, archive_);
+    }
+    return missing;
+  }
+
  private:
+  static constexpr const char* kTreeFolder = "headless-tree";
+
+  void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = std::string(kTreeFolder) + "/" + name;
+    SysMemory_PutFile(path, bytes);
+    put_.push_back(path);
+  }
+
+  std::shared_ptr<const std::vector<ResPackEntry>> tree_;
+  std::vector<uint8_t> archive_;
+  std::vector<std::string> put_;
   std::optional<std::vector<uint8_t>> before_;
 };
 
@@ -94,7 +195,8 @@ HeadlessSessionEnd Headless_RunSession(
     const std::function<void(Document* doc, const HeadlessCompose& compose)>& work) {
   HeadlessSessionEnd result;
   QuietStdout quiet(request.quiet);
-  StagedMagazine staged(request.magazine);
+  StagedMagazine staged(request);
+  if (request.standInForMissing) result.missing = staged.StandIn();
   Reader_ResetState();
   DisplayMemory_Reset();
   DisplayMemory_Settings().refuse15 = request.display565;
@@ -114,13 +216,20 @@ HeadlessSessionEnd Headless_RunSession(
     *frame = DisplayMemory_Frames().back().pixels;
     return true;
   };
+  // Which step the reader was at when it ended, for the file it names.
+  enum Step { STEP_DISPLAY, STEP_LOADING, STEP_PARSE, STEP_WORK } step = STEP_DISPLAY;
+  uint32_t requestsBefore = 0;
+  Res_LastRequest(&requestsBefore, nullptr);
   SysExitOutcome end = SysMemory_CatchExit([&] {
     OpenDisplay(nullptr);
+    step = STEP_LOADING;
     Viewer_LoadResources();
     // Set before the parse, so that a document whose parse ended the
     // reader is still released.
     doc = g_document = Document_New();
+    step = STEP_PARSE;
     Document_Parse(doc, request.document.c_str());
+    step = STEP_WORK;
     work(doc, compose);
   });
   InputState.buttons = 0;
@@ -128,6 +237,14 @@ HeadlessSessionEnd Headless_RunSession(
   if (end.exited) {
     result.fatal = true;
     result.error = LastErrorBox(boxes);
+    // Loading reads one fixed file after the other, and the parse the
+    // document and then its pictures: the last name asked for is the file
+    // that was missing or damaged, unless it is the document itself.
+    uint32_t requests = 0;
+    std::string last = Res_LastRequest(&requests, nullptr);
+    if (requests != requestsBefore && (step == STEP_LOADING || step == STEP_PARSE) &&
+        last != request.document)
+      result.errorFile = last;
   }
   result.rgb565 = g_convert565 == 1;
   if (g_openPending) result.pendingDocument = g_pendingDocument;
@@ -147,8 +264,10 @@ HeadlessPage Headless_RenderPage(const HeadlessRequest& request) {
       Headless_RunSession(request, [&](Document*, const HeadlessCompose& compose) {
         shown = compose(request.topRow, &page.pixels);
       });
+  page.missing = end.missing;
   if (end.fatal) {
     page.error = end.error;
+    page.errorFile = end.errorFile;
     page.pixels.clear();
   } else if (!shown) {
     page.error = "no frame shown: the top row lies past the document's last row";
@@ -170,7 +289,7 @@ bool Headless_WritePng(const HeadlessPage& page, const std::string& path, std::s
 }
 
 bool Headless_WritePixelsPng(const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
-                             bool rgb565, const std::string& path, std::string* error) {
+                             bool rgb565, const std::string& path, std::string* error, bool fast) {
   if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
     *error = "no picture to write";
     return false;
@@ -191,9 +310,37 @@ bool Headless_WritePixelsPng(const std::vector<uint16_t>& pixels, int32_t width,
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = PNG_FORMAT_RGB;
+  // The fast form: libpng's quick filter choice and a low zlib level.
+  if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
   if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
     *error = path + ": " + image.message;
     return false;
   }
   return true;
+}
+
+std::vector<std::string> Headless_MissingStartFiles(const HeadlessRequest& request) {
+  StagedMagazine staged(request);
+  return staged.Missing();
+}
+
+std::string Headless_LeftOutWithout(const std::vector<std::string>& missing) {
+  auto lacks = [&](const char* name) {
+    for (const std::string& m : missing)
+      if (m == name) return true;
+    return false;
+  };
+  std::vector<std::string> parts;
+  if (lacks(kPanelPicture)) parts.push_back("the panel around the text area (drawn over black)");
+  if (lacks(kFlowPicture)) parts.push_back("the scroll indicator");
+  if (lacks(kHitMapFile)) parts.push_back("the panel's buttons");
+  bool lit = false;
+  for (const char* b : kButtonImageFiles) lit = lit || lacks(b);
+  if (lit && !lacks(kHitMapFile)) parts.push_back("the lit pictures of the panel's buttons");
+  if (lacks(kBitmapFontFile))
+    parts.push_back("the bitmap font (its text, FTPE BITS, is drawn in the default face instead)");
+  std::string out;
+  for (size_t i = 0; i < parts.size(); i++)
+    out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return out;
 }

@@ -4,12 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "base/magazine.h"
+#include "resources/archive_pack.h"
 
 struct HeadlessRequest {
-  std::vector<uint8_t> magazine;         // the bytes of a tavrik.rs
+  std::vector<uint8_t> magazine;  // the bytes of a tavrik.rs, or
+  // the files of a folder laid out like the archive (a name relative to it
+  // with '/', and the bytes), read through the archive's own reading of a
+  // folder as author mode reads one; when set, magazine is not used.
+  std::shared_ptr<const std::vector<ResPackEntry>> tree;
   std::string document = kMenuDocument;  // the document to show
   int32_t topRow = 0;                    // its scroll position
   uint32_t mouseX = 600, mouseY = 10;    // the pointer (default: on nothing)
@@ -19,7 +25,23 @@ struct HeadlessRequest {
   // standard output while the page is rendered; the tools set it, since
   // their output is the picture, not the reader's steps.
   bool quiet = false;
+  // The fixed files the viewer loads before any page (the panel, its
+  // strip, the bitmap font, the hit map, the button images) that the
+  // magazine lacks stand in instead of ending the render: a black panel, no
+  // strip, a hit map without buttons, no lit buttons, and for the bitmap font the default face
+  // rasterised into its cells. What the tools draw of a magazine that is only pages; the result
+  // names what was missing.
+  bool standInForMissing = false;
 };
+
+// The fixed files of kStartFiles the magazine of request lacks, in that
+// order (the cover and the closing picture too, which no render shows).
+std::vector<std::string> Headless_MissingStartFiles(const HeadlessRequest& request);
+
+// What a render leaves out without the missing fixed files: "the panel
+// around the text area, its scroll indicator, ..."; empty when it shows
+// all it would (only the cover or the closing picture are missing).
+std::string Headless_LeftOutWithout(const std::vector<std::string>& missing);
 
 struct HeadlessPage {
   bool ok = false;
@@ -27,6 +49,11 @@ struct HeadlessPage {
   // FILE NOT FOUND / FORMAT ERROR !", ...), or a note that no frame was
   // shown (topRow past the last row).
   std::string error;
+  // The file being read when the reader ended, when it was not the
+  // document itself: a fixed file of the panel or a picture of the page.
+  std::string errorFile;
+  // The fixed files that stood in empty (standInForMissing).
+  std::vector<std::string> missing;
   std::vector<uint16_t> pixels;  // 640 x 480 as flipped: RGB555, or RGB565 with display565
   bool rgb565 = false;
   // What the page's link actions asked for, if the pointer clicked one.
@@ -46,8 +73,11 @@ bool Headless_WritePng(const HeadlessPage& page, const std::string& path, std::s
 
 // Writes width x height pixels (RGB555, or RGB565 with rgb565) as an 8-bit
 // RGB PNG, each 5- or 6-bit channel widened by repeating its top bits.
+// fast trades a little size for time: libpng's fast filter and a low
+// zlib level (the web edition, which writes a picture of every page).
 bool Headless_WritePixelsPng(const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
-                             bool rgb565, const std::string& path, std::string* error);
+                             bool rgb565, const std::string& path, std::string* error,
+                             bool fast = false);
 
 // --- The whole document as one tall picture ----------------------------------
 
@@ -78,6 +108,15 @@ struct HeadlessArea {
   bool picture = false;
 };
 
+// A piece of the drawn text: a run, or runs of one link next to each other.
+struct HeadlessTextPiece {
+  std::string text;    // code page bytes
+  std::string target;  // the link's target as written, or empty
+};
+struct HeadlessTextLine {
+  std::vector<HeadlessTextPiece> pieces;
+};
+
 // A panel button's place: the bounding box of its hit-map code on the screen.
 struct HeadlessButton {
   int32_t code;
@@ -91,6 +130,8 @@ struct HeadlessFullPage {
   bool ok = false;
   bool cut = false;   // the document went on below kHeadlessMaxRows rows
   std::string error;  // as HeadlessPage's
+  std::string errorFile;
+  std::vector<std::string> missing;
   // 640 x height RGB555: the text area of every frame, stitched at the
   // document position it shows (document y = pictureY + originY).
   int32_t height = 0;
@@ -112,6 +153,13 @@ struct HeadlessFullPage {
   // The document's bytes without their tags, as the plain-text export
   // writes them (code page bytes, carriage returns kept).
   std::string text;
+  // The text as the reader draws it, line by line: each line the runs up
+  // to a line feed, in document order (code page bytes), each run with
+  // its link's target (empty outside a link).
+  std::vector<HeadlessTextLine> lines;
+  // Where each row of the picture starts (picture y, top to bottom): the
+  // places a line step of the reader's scrolling stops at.
+  std::vector<int32_t> rowStarts;
 };
 
 // Composes request.document at as many scroll positions as it takes (the

@@ -181,6 +181,35 @@ void CollectAreas(const Document* doc, HeadlessFullPage* page) {
   }
 }
 
+// The drawn text line by line: each run's bytes with its link's target,
+// runs of one link next to each other joined.
+void CollectLines(const Document* doc, HeadlessFullPage* page) {
+  page->lines.clear();
+  HeadlessTextLine line;
+  for (uint32_t i = 0; i < doc->runCount; i++) {
+    const TextRun& r = doc->runs[i];
+    std::string target = r.selected && r.target ? r.target : "";
+    std::string text(r.text ? r.text : "", r.text ? size_t(r.length) : 0);
+    if (!line.pieces.empty() && line.pieces.back().target == target)
+      line.pieces.back().text += text;
+    else if (!text.empty())
+      line.pieces.push_back({std::move(text), std::move(target)});
+    if (r.endsLine) {
+      page->lines.push_back(std::move(line));
+      line = HeadlessTextLine{};
+    }
+  }
+  if (!line.pieces.empty()) page->lines.push_back(std::move(line));
+}
+
+void CollectRowStarts(const Document* doc, HeadlessFullPage* page) {
+  page->rowStarts.clear();
+  for (int64_t y : RowStarts(doc)) {
+    int64_t at = y - page->originY;
+    if (at >= 0 && at < page->height) page->rowStarts.push_back(int32_t(at));
+  }
+}
+
 void CollectPanel(const std::vector<uint16_t>& firstFrame, HeadlessFullPage* page) {
   page->topBar.assign(firstFrame.begin(), firstFrame.begin() + kTopBarRows * kWidth);
   // The panel as composition copies it: its pixels as one run of words.
@@ -217,6 +246,8 @@ HeadlessFullPage Headless_RenderFullPage(const HeadlessRequest& request) {
         if (!shown) return;
         CollectAreas(doc, &page);
         CollectPanel(first, &page);
+        CollectLines(doc, &page);
+        CollectRowStarts(doc, &page);
         std::string text(size_t(doc->textLength), '\0');
         if (doc->text)
           text.resize(size_t(Document_StripTags(doc->text, doc->textLength,
@@ -226,6 +257,7 @@ HeadlessFullPage Headless_RenderFullPage(const HeadlessRequest& request) {
   if (end.fatal) {
     page = HeadlessFullPage{};
     page.error = end.error;
+    page.errorFile = end.errorFile;
   } else if (!shown) {
     page = HeadlessFullPage{};
     page.error = "no frame shown for a part of the document";
@@ -233,5 +265,6 @@ HeadlessFullPage Headless_RenderFullPage(const HeadlessRequest& request) {
     page.ok = true;
     page.rgb565 = end.rgb565;
   }
+  page.missing = end.missing;
   return page;
 }

@@ -18,6 +18,8 @@ using HeadlessCompose = std::function<bool(int32_t topRow, std::vector<uint16_t>
 struct HeadlessSessionEnd {
   bool fatal = false;  // the reader ended: error holds its message
   std::string error;
+  std::string errorFile;             // as HeadlessPage's
+  std::vector<std::string> missing;  // as HeadlessPage's
   // What link actions asked for while the session ran.
   std::string pendingDocument;
   std::vector<std::string> openedAddresses;

@@ -38,5 +38,6 @@ WebLink Web_ClassifyLink(const std::string& target) {
     if (!why.empty()) return {WEB_LINK_REFUSED, "the module name \"" + name + "\": " + why};
     return {WEB_LINK_MODULE, name};
   }
+  if (HasPrefix(target, "SILENT")) return {WEB_LINK_SILENT, ""};
   return {WEB_LINK_NONE, ""};
 }

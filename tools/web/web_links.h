@@ -7,7 +7,8 @@
 #include <string>
 
 enum WebLinkKind {
-  WEB_LINK_NONE,      // no action in a browser: SILENT, the CD commands, unknown, empty
+  WEB_LINK_NONE,      // no action in a browser: the CD commands, unknown, empty
+  WEB_LINK_SILENT,    // "SILENT": the page's player stops the tune
   WEB_LINK_DOCUMENT,  // "ART:": argument is the document's name
   WEB_LINK_ADDRESS,   // "URL:" or "mailto:" the reader opens: argument is the address to link
   WEB_LINK_MODULE,    // "PMSX:" naming a file in or below the magazine's folder
