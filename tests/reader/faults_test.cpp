@@ -230,9 +230,7 @@ TEST_F(FaultsTest, ASetupDialogThatCannotBeShownEndsWithThreeAndSaysSo) {
     EXPECT_EQ(err, "tavrik: the setup dialog cannot be shown.\n");
     std::vector<SysMessageBoxRecord> boxes = SysMemory_MessageBoxes();
     ASSERT_EQ(boxes.size(), terminal ? 0u : 1u);
-    if (!terminal) {
-      EXPECT_EQ(boxes[0].text, "the setup dialog cannot be shown.");
-    }
+    if (!terminal) { EXPECT_EQ(boxes[0].text, "the setup dialog cannot be shown."); }
     EXPECT_TRUE(DisplayMemory_Calls().empty());
   }
 }
