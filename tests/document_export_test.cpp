@@ -181,18 +181,19 @@ TEST_F(DocumentExport, AFailedExportLeavesNothingAndSaysSo) {
   SysMemory_SetReadOnly(false);
 }
 
-// Killed in the middle of the write, the reader leaves no art-N.txt: the
-// name is given only to a whole file.
-TEST_F(DocumentExport, AKillMidExportLeavesNoFileUnderTheExportsName) {
+// Killed in the middle of the write, the reader would leave what stands
+// under the export's name at that moment: at every write, nothing does.
+TEST_F(DocumentExport, WhileTheTextIsWrittenNoFileHasTheExportsName) {
   TextDocument d("the text");
-  SysMemory_SetWriteHook([](const std::string&) { throw SysProcessExit{9}; });
-  SysExitOutcome killed = SysMemory_CatchExit([&] { Document_ExportText(&d.doc); });
-  SysMemory_SetWriteHook(nullptr);
-  ASSERT_TRUE(killed.exited);
-  EXPECT_FALSE(Sys_FileExists("art-0.txt")) << "a cut file under the final name";
-  // The next run's export replaces what the killed one left aside.
-  g_exportCounter = 0;
+  int writes = 0, seen = 0;
+  SysMemory_SetWriteHook([&](const std::string&) {
+    writes++;
+    if (SysMemory_GetFile("art-0.txt").has_value()) seen++;
+  });
   Document_ExportText(&d.doc);
+  SysMemory_SetWriteHook(nullptr);
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(seen, 0) << "a cut file stood under the final name while it was written";
   EXPECT_EQ(ReadFile("art-0.txt"), "the text\n\n");
   EXPECT_EQ(SysMemory_FileNames(), std::vector<std::string>{"art-0.txt"});
 }

@@ -95,8 +95,8 @@ void SysMemory_SetDiskFree(size_t bytes);
 // still stores files. A fresh folder is writable.
 void SysMemory_SetReadOnly(bool readOnly);
 // Called after every Sys_FileWrite, with the name the file was opened by,
-// until set to null; a hook that throws SysProcessExit stands for the
-// process killed in the middle of writing a file.
+// until set to null: a look at the files in the middle of a write, where a
+// process killed then would leave them.
 void SysMemory_SetWriteHook(std::function<void(const std::string& name)> hook);
 
 // --- Threads ----------------------------------------------------------------

@@ -91,57 +91,66 @@ class FaultsTest : public ReaderRunTest {
 };
 
 // Magazines that cannot be read on: each ends with its loader's message,
-// in the box and on standard output, and exit code 3, soon.
-TEST_F(FaultsTest, HostileMagazinesEndWithTheirMessageAndThree) {
-  struct Case {
-    const char* what;
-    std::vector<ResPackEntry> documents;
-    bool archiveIsAPipe;
-    const char* message;
-  };
-  auto page = [](const char* picture, std::vector<uint8_t> file) {
-    return std::vector<ResPackEntry>{
-        {"ARTS/menu.TK2", Text(std::string("a picture:\r\n<#ICON ") + picture + "#>\r\n")},
-        {picture, std::move(file)}};
-  };
-  std::vector<Case> cases = {
-      {"a tavrik.rs that is a pipe",
-       {{"ARTS/menu.TK2", Text("hello\r\n")}},
-       true,
-       "KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"},
-      {"a PNG of 30000 x 30000", page("PICS/big.png", PngClaiming(30000, 30000)), false,
-       "PNG - too large: PICS/big.png "},
-      {"a PNG of 4097 x 4096", page("PICS/big.png", PngClaiming(4097, 4096)), false,
-       "PNG - too large: PICS/big.png "},
-      {"a GIF of 65535 x 65535", page("PICS/big.gif", GifClaiming(65535, 65535)), false,
-       "ERROR LOADING GIF !"},
-      {"a GIF of 4097 x 4096", page("PICS/big.gif", GifClaiming(4097, 4096)), false,
-       "ERROR LOADING GIF !"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ResetSession();
-    SysMemory_RemoveAllFiles();
-    UseMagazine(c.documents);
-    if (c.archiveIsAPipe) SysMemory_PutSpecial("tavrik.rs");
-    DialogMemory_PushKey(VK_RETURN);
-    WindowMemory_PushTimerTick(1638);
-    size_t largest = 0;
-    SysMemory_SetHeapFailure([&](size_t n) {
-      largest = std::max(largest, n);
-      return false;
-    });
-    ReaderOutcome r = Run();
-    SysMemory_SetHeapFailure(nullptr);
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.code, 3);
-    std::string line = std::string("\n ERROR ") + c.message + " ";
-    EXPECT_EQ(Tail(r.output, line.size()), line);
-    ASSERT_EQ(SysMemory_MessageBoxes().size(), 1u);
-    EXPECT_EQ(SysMemory_MessageBoxes()[0].text, c.message);
-    EXPECT_LT(largest, size_t(64) << 20) << "a block for the absurd picture was asked for";
-  }
+// in the box and on standard output, and exit code 3, soon, without asking
+// the heap for a block its absurd picture would need. One run a case: the
+// process a fatal end leaves behind is not released for another.
+struct HostileMagazine {
+  const char* name;
+  std::vector<ResPackEntry> (*documents)();
+  bool archiveIsAPipe;
+  const char* message;
+};
+
+std::vector<ResPackEntry> PageWith(const char* picture, std::vector<uint8_t> file) {
+  return {{"ARTS/menu.TK2", Text(std::string("a picture:\r\n<#ICON ") + picture + "#>\r\n")},
+          {picture, std::move(file)}};
 }
+
+const HostileMagazine kHostileMagazines[] = {
+    {"ArchiveThatIsAPipe",
+     [] {
+       return std::vector<ResPackEntry>{{"ARTS/menu.TK2", Text("hi\r\n")}};
+     },
+     true, "KQ_FILESYSTEM: CANNOT OPEN RESOURCE !"},
+    {"Png30000x30000", [] { return PageWith("PICS/big.png", PngClaiming(30000, 30000)); }, false,
+     "PNG - too large: PICS/big.png "},
+    {"Png4097x4096", [] { return PageWith("PICS/big.png", PngClaiming(4097, 4096)); }, false,
+     "PNG - too large: PICS/big.png "},
+    {"Gif65535x65535", [] { return PageWith("PICS/big.gif", GifClaiming(65535, 65535)); }, false,
+     "ERROR LOADING GIF !"},
+    {"Gif4097x4096", [] { return PageWith("PICS/big.gif", GifClaiming(4097, 4096)); }, false,
+     "ERROR LOADING GIF !"},
+};
+
+class HostileMagazineTest : public FaultsTest,
+                            public ::testing::WithParamInterface<HostileMagazine> {};
+
+TEST_P(HostileMagazineTest, EndsWithItsMessageAndThree) {
+  const HostileMagazine& c = GetParam();
+  UseMagazine(c.documents());
+  if (c.archiveIsAPipe) SysMemory_PutSpecial("tavrik.rs");
+  DialogMemory_PushKey(VK_RETURN);
+  WindowMemory_PushTimerTick(1638);
+  size_t largest = 0;
+  SysMemory_SetHeapFailure([&](size_t n) {
+    largest = std::max(largest, n);
+    return false;
+  });
+  ReaderOutcome r = Run();
+  SysMemory_SetHeapFailure(nullptr);
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.code, 3);
+  std::string line = std::string("\n ERROR ") + c.message + " ";
+  EXPECT_EQ(Tail(r.output, line.size()), line);
+  ASSERT_EQ(SysMemory_MessageBoxes().size(), 1u);
+  EXPECT_EQ(SysMemory_MessageBoxes()[0].text, c.message);
+  EXPECT_LT(largest, size_t(64) << 20) << "a block for the absurd picture was asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HostileMagazineTest, ::testing::ValuesIn(kHostileMagazines),
+                         [](const ::testing::TestParamInfo<HostileMagazine>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A "tavrik.cfg" that is a pipe is no setup: the defaults, and the reader
 // goes on.
