@@ -40,20 +40,21 @@ void ExportName(char* out, size_t size, uint32_t number) {
   std::snprintf(out, size, "art-%i.txt", static_cast<int32_t>(number));
 }
 
-// Why the export of art-N.txt failed, on standard error and in the notice.
-void TellExportFailure(const char* name, const char* why) {
-  std::fprintf(stderr, "tavrik: the page could not be saved as %s: %s\n", name, why);
-  // The notice line cuts what does not fit.
-  Notice_Show((std::string(name) + " not saved: " + why).c_str());
+// Why the export of art-N.txt failed: on standard error at once, and
+// kept in why for the notice line.
+void TellExportFailure(const char* name, const char* problem, std::string* why) {
+  std::fprintf(stderr, "tavrik: the page could not be saved as %s: %s\n", name, problem);
+  *why = problem;
 }
 
 // Writes bytes as the first free "art-N.txt" from number on, N counting up
 // (and wrapping, as the counter does): first whole into "art-N.txt.tmp",
 // which then takes the free name in one step, so that the name shows only
 // a file written to its end. The name written goes to written; false (and
-// nothing left behind) when the file could not be written.
+// nothing left behind, the reason in *failure) when the file could not be
+// written.
 bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, char* written,
-                     size_t writtenSize) {
+                     size_t writtenSize, std::string* failure) {
   char temp[40];
   std::snprintf(temp, sizeof temp, "art-%i.txt.tmp", static_cast<int32_t>(number));
   ExportName(written, writtenSize, number);
@@ -66,14 +67,14 @@ bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, char* 
     bool removed = Sys_FileRemove(temp);
     if (removed) f = Sys_FileOpen(temp, SYS_FILE_CREATE);
     if (!f) {
-      TellExportFailure(written, removed ? Sys_FileError() : why);
+      TellExportFailure(written, removed ? Sys_FileError() : why, failure);
       return false;
     }
   }
   bool whole = size <= 0 || Sys_FileWrite(f, bytes, size_t(size)) == size_t(size);
   whole = Sys_FileClose(f) && whole;
   if (!whole) {
-    TellExportFailure(written, Sys_FileError());
+    TellExportFailure(written, Sys_FileError(), failure);
     Sys_FileRemove(temp);
     return false;
   }
@@ -86,7 +87,7 @@ bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, char* 
     if (Sys_FileRenameNew(temp, written)) return true;
     if (!Sys_NameTaken(written)) break;  // not taken: the folder refused it
   }
-  TellExportFailure(written, Sys_FileError());
+  TellExportFailure(written, Sys_FileError(), failure);
   Sys_FileRemove(temp);
   return false;
 }
@@ -113,7 +114,14 @@ void Document_ExportText(const Document* doc) {
   // failure is told on standard error and in the notice line. The wait
   // follows a failure too, so that a held S does not repeat it every frame.
   char written[32];
-  WriteExportFile(number, out, kept, written, sizeof written);
+  std::string failure;
+  bool saved = WriteExportFile(number, out, kept, written, sizeof written, &failure);
   Heap_Free(out);
   Sys_Sleep(500);
+  // The name on the screen once the pause is over, for the whole of its
+  // time: saved when the file was written whole, not saved and why else.
+  // The notice line cuts what does not fit.
+  Notice_Show(
+      (saved ? std::string("saved ") + written : std::string(written) + " not saved: " + failure)
+          .c_str());
 }

@@ -16,6 +16,7 @@
 #include "platform/display.h"
 
 #include "platform/frame_geometry.h"
+#include "platform/notice_sink.h"
 #include "platform/screenshot_real.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/system.h"
@@ -381,7 +382,7 @@ void Presenter::OnEvent(const SDL_Event& e) {
     } else {
       std::fprintf(stderr, "tavrik: the screen could not be saved as %s: %s\n", name.c_str(),
                    why.c_str());
-      Sys_Notice((name + " not saved: " + why).c_str());
+      Platform_Notice((name + " not saved: " + why).c_str());
     }
     return;
   }

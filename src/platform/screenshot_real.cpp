@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/notice_sink.h"
 #include "platform/system.h"
 
 namespace {
@@ -75,6 +76,8 @@ bool Screenshot_Save(const uint16_t* pixels, int32_t width, int32_t height, bool
       Sys_FileRemove(candidate);
       return false;
     }
+    // The reader shows the name over its panel for a moment.
+    Platform_Notice((std::string("saved ") + candidate).c_str());
     return true;
   }
   if (why) *why = "tavrik-000.png to tavrik-999.png are all taken";

@@ -137,13 +137,6 @@ bool Sys_MakeFolder(const char* name);
 bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
                    void* context);
 
-// --- Notices ---------------------------------------------------------------------
-// A short line from the platform for the reader's notice line (an F12
-// screenshot that could not be saved): handed to the sink the reader set,
-// dropped without one. Any thread.
-void Sys_Notice(const char* text);
-void Sys_SetNoticeSink(void (*sink)(const char* text));
-
 // --- Threads -------------------------------------------------------------------
 
 struct SysThread;  // a thread of the process

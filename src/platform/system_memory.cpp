@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/system_address.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -138,7 +139,14 @@ void StopIfEnded() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_threadCreationFails{false};
+}  // namespace
+
+void SysMemory_SetThreadCreationFails(bool fails) { g_threadCreationFails = fails; }
+
 SysThread* Sys_CreateThread(void (*fn)(void*), void* parameter) {
+  if (g_threadCreationFails) return nullptr;
   auto* t = new SysThread;
   t->thread = std::thread([fn, parameter] {
     t_madeHere = true;
@@ -205,6 +213,7 @@ void SysMemory_Reset() {
   State().terminal = true;
   State().boxHook = nullptr;
   State().heapFailure = nullptr;
+  SysMemory_SetThreadCreationFails(false);
 }
 
 void SysMemory_SetTerminal(bool terminal) {
