@@ -70,7 +70,11 @@ const char kUsage[] =
     "stops the CD; F12 saves the screen as tavrik-NNN.png; T reads the page aloud\n"
     "from its first row on screen (speech-dispatcher, or espeak-ng), the music\n"
     "lowered meanwhile, and T again stops. Alt+Enter switches between the full\n"
-    "screen and a window, I between any scale and whole ones.\n";
+    "screen and a window, I between any scale and whole ones.\n"
+    "\n"
+    "Exit codes: 0 after reading, 1 when the setup dialog is cancelled, 2 for a bad\n"
+    "command line or a folder without a magazine, 3 after a fatal error and when the\n"
+    "reader cannot start (no display, no window, no fonts).\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -183,10 +187,14 @@ int main(int argc, char** argv) {
   } else if (!Sys_FileExists(kResArchiveName)) {
     std::error_code ec;
     std::string where = std::filesystem::current_path(ec).string();
-    std::fprintf(stderr,
-                 "tavrik: there is no magazine in %s: %s is missing.\n"
-                 "Give the folder that holds the magazine, for example: tavrik build/demo\n",
-                 where.c_str(), kResArchiveName);
+    std::string problem =
+        std::filesystem::exists(kResArchiveName, ec)
+            ? std::string(kResArchiveName) + " in " + where +
+                  " is no file the reader can read (a folder, a pipe or a device)."
+            : "there is no magazine in " + where + ": " + kResArchiveName +
+                  " is missing. Give the folder that holds the magazine, for example: "
+                  "tavrik build/demo";
+    Reader_ReportStartProblem(problem.c_str());
     return 2;
   }
   return WinMain(options);
