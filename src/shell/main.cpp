@@ -108,6 +108,11 @@ int UseTree(const std::string& dir) {
 
 }  // namespace
 
+// DIVERGES(command-line): the original took no command line: it was
+// started in the folder that held it and its magazine. We take that folder
+// as an argument (the current one when none is given), and options that
+// change nothing unless they are given (--help lists them); the magazine's
+// files are then read in that folder, as the original read them in its own.
 int main(int argc, char** argv) {
   ReaderOptions options;
   std::string folder;
