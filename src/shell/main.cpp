@@ -80,7 +80,11 @@ const char kUsage[] =
     "\n"
     "When FOLDER cannot be written (a CD-ROM), tavrik.cfg, the saved pages and the\n"
     "screens go to $XDG_DATA_HOME/tavrik/NAME (~/.local/share/tavrik/NAME), NAME\n"
-    "the folder's own name.\n";
+    "the folder's own name.\n"
+    "\n"
+    "Exit codes: 0 after reading, 1 when the setup dialog is cancelled, 2 for a bad\n"
+    "command line or a folder without a magazine, 3 after a fatal error and when the\n"
+    "reader cannot start (no display, no window, no fonts).\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -114,6 +118,11 @@ int UseTree(const std::string& dir) {
 
 }  // namespace
 
+// DIVERGES(command-line): the original took no command line: it was
+// started in the folder that held it and its magazine. We take that folder
+// as an argument (the current one when none is given), and options that
+// change nothing unless they are given (--help lists them); the magazine's
+// files are then read in that folder, as the original read them in its own.
 int main(int argc, char** argv) {
   ReaderOptions options;
   std::string folder;
@@ -197,10 +206,14 @@ int main(int argc, char** argv) {
   } else if (!Sys_FileExists(kResArchiveName)) {
     std::error_code ec;
     std::string where = std::filesystem::current_path(ec).string();
-    std::fprintf(stderr,
-                 "tavrik: there is no magazine in %s: %s is missing.\n"
-                 "Give the folder that holds the magazine, for example: tavrik build/demo\n",
-                 where.c_str(), kResArchiveName);
+    std::string problem =
+        std::filesystem::exists(kResArchiveName, ec)
+            ? std::string(kResArchiveName) + " in " + where +
+                  " is no file the reader can read (a folder, a pipe or a device)."
+            : "there is no magazine in " + where + ": " + kResArchiveName +
+                  " is missing. Give the folder that holds the magazine, for example: "
+                  "tavrik build/demo";
+    Reader_ReportStartProblem(problem.c_str());
     return 2;
   }
   return WinMain(options);
