@@ -84,6 +84,18 @@ TEST_F(SaveFolderTest, AReadOnlyFolderSendsThemToTheDataFolderNamedAfterIt) {
   EXPECT_EQ(SysMemory_GetFile("tavrik.rs"), Bytes("archive")) << "still readable";
 }
 
+// A data folder that cannot be made is no place: the save fails beside the
+// magazine, for the magazine folder's own reason.
+TEST_F(SaveFolderTest, ADataFolderThatCannotBeMadeLeavesTheMagazinesFolder) {
+  EnvVar data("XDG_DATA_HOME", "/data");
+  SysMemory_SetFolderReadOnly("", true);
+  SysMemory_SetFolderReadOnly("/data", true);
+  EXPECT_EQ(Sys_SaveFolder(true), "");
+  EXPECT_EQ(Sys_SavePath("tavrik.cfg", true), "tavrik.cfg");
+  SysMemory_SetFolderReadOnly("/data", false);
+  EXPECT_EQ(Sys_SaveFolder(true), "/data/tavrik/magazine");
+}
+
 TEST_F(SaveFolderTest, AReadOnlyFolderRefusesEveryWriteButReads) {
   dir_.WriteFile("sub/page.txt", Bytes("page"));
   dir_.WriteFile("old.txt", Bytes("old"));

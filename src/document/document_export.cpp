@@ -6,6 +6,7 @@
 #include "base/notice.h"
 #include "document/text_utf8.h"
 #include "platform/system.h"
+#include "platform/system_save.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,59 +37,64 @@ int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
 
 namespace {
 
-void ExportName(char* out, size_t size, uint32_t number) {
-  std::snprintf(out, size, "art-%i.txt", static_cast<int32_t>(number));
+// "art-N.txt" in folder ("" the working folder, else with a '/' at its end).
+std::string ExportName(const std::string& folder, uint32_t number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "art-%i.txt", static_cast<int32_t>(number));
+  return folder + name;
 }
 
 // Why the export of art-N.txt failed: on standard error at once, and
 // kept in why for the notice line.
-void TellExportFailure(const char* name, const char* problem, std::string* why) {
-  std::fprintf(stderr, "tavrik: the page could not be saved as %s: %s\n", name, problem);
+void TellExportFailure(const std::string& name, const char* problem, std::string* why) {
+  std::fprintf(stderr, "tavrik: the page could not be saved as %s: %s\n", name.c_str(), problem);
   *why = problem;
 }
 
 // Writes bytes as the first free "art-N.txt" from number on, N counting up
-// (and wrapping, as the counter does): first whole into "art-N.txt.tmp",
-// which then takes the free name in one step, so that the name shows only
-// a file written to its end. The name written goes to written; false (and
-// nothing left behind, the reason in *failure) when the file could not be
-// written.
-bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, char* written,
-                     size_t writtenSize, std::string* failure) {
-  char temp[40];
-  std::snprintf(temp, sizeof temp, "art-%i.txt.tmp", static_cast<int32_t>(number));
-  ExportName(written, writtenSize, number);
+// (and wrapping, as the counter does), in the folder the reader's files go
+// to (the magazine's, or the data folder of one that cannot be written):
+// first whole into "art-N.txt.tmp", which then takes the free name in one
+// step, so that the name shows only a file written to its end. The name
+// written goes to written; false (and nothing left behind, the reason in
+// *failure) when the file could not be written.
+bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, std::string* written,
+                     std::string* failure) {
+  std::string folder = Sys_SaveFolder(true);
+  if (!folder.empty()) folder += '/';
+  std::string temp = ExportName(folder, number) + ".tmp";
+  *written = ExportName(folder, number);
   // A temporary file left by a reader that was killed while it wrote is
   // replaced; only a regular file is ever removed.
-  SysFile* f = Sys_FileOpen(temp, SYS_FILE_CREATE);
+  SysFile* f = Sys_FileOpen(temp.c_str(), SYS_FILE_CREATE);
   if (!f) {
     char why[128];
     std::snprintf(why, sizeof why, "%s", Sys_FileError());
-    bool removed = Sys_FileRemove(temp);
-    if (removed) f = Sys_FileOpen(temp, SYS_FILE_CREATE);
+    bool removed = Sys_FileRemove(temp.c_str());
+    if (removed) f = Sys_FileOpen(temp.c_str(), SYS_FILE_CREATE);
     if (!f) {
-      TellExportFailure(written, removed ? Sys_FileError() : why, failure);
+      TellExportFailure(*written, removed ? Sys_FileError() : why, failure);
       return false;
     }
   }
   bool whole = size <= 0 || Sys_FileWrite(f, bytes, size_t(size)) == size_t(size);
   whole = Sys_FileClose(f) && whole;
   if (!whole) {
-    TellExportFailure(written, Sys_FileError(), failure);
-    Sys_FileRemove(temp);
+    TellExportFailure(*written, Sys_FileError(), failure);
+    Sys_FileRemove(temp.c_str());
     return false;
   }
   for (uint32_t tried = 0; tried != UINT32_MAX; tried++, number++) {
-    ExportName(written, writtenSize, number);
+    *written = ExportName(folder, number);
     // One look for a name that is taken (the common case when earlier
     // exports exist); then the name is taken only when free, in one step,
     // so an export never replaces a file, not even one made a moment ago.
-    if (Sys_NameTaken(written)) continue;
-    if (Sys_FileRenameNew(temp, written)) return true;
-    if (!Sys_NameTaken(written)) break;  // not taken: the folder refused it
+    if (Sys_NameTaken(written->c_str())) continue;
+    if (Sys_FileRenameNew(temp.c_str(), written->c_str())) return true;
+    if (!Sys_NameTaken(written->c_str())) break;  // not taken: the folder refused it
   }
-  TellExportFailure(written, Sys_FileError(), failure);
-  Sys_FileRemove(temp);
+  TellExportFailure(*written, Sys_FileError(), failure);
+  Sys_FileRemove(temp.c_str());
   return false;
 }
 
@@ -113,15 +119,17 @@ void Document_ExportText(const Document* doc) {
   // its final name; the file takes its name only once it is whole, and a
   // failure is told on standard error and in the notice line. The wait
   // follows a failure too, so that a held S does not repeat it every frame.
-  char written[32];
-  std::string failure;
-  bool saved = WriteExportFile(number, out, kept, written, sizeof written, &failure);
+  std::string written, failure;
+  bool saved = WriteExportFile(number, out, kept, &written, &failure);
   Heap_Free(out);
   Sys_Sleep(500);
   // The name on the screen once the pause is over, for the whole of its
-  // time: saved when the file was written whole, not saved and why else.
+  // time: saved when the file was written whole, not saved and why else;
+  // a name in the data folder with its place, cut at its front to fit.
   // The notice line cuts what does not fit.
-  Notice_Show(
-      (saved ? std::string("saved ") + written : std::string(written) + " not saved: " + failure)
-          .c_str());
+  if (saved)
+    Notice_Show(("saved " + Sys_SavePathShown(written, kSavePathShownWidth)).c_str());
+  else
+    Notice_Show(
+        (Sys_SavePathShown(written, kSavePathShownWidth) + " not saved: " + failure).c_str());
 }

@@ -35,6 +35,7 @@
 #include "platform/screenshot_real.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/system.h"
+#include "platform/system_save.h"
 #include "platform/window_real.h"
 
 #include <SDL_opengl.h>
@@ -160,7 +161,7 @@ class Presenter : public SdlLoopWorker {
   SDL_Surface* surface_ = nullptr;  // the window's pixels the scaler last drew into
   bool vsyncWaits_ = false;
   std::vector<uint16_t> showing_ = std::vector<uint16_t>(kFramePixels);
-  bool haveFrame_ = false;  // showing_ holds a flipped frame (F12 saves none before)
+  bool haveFrame_ = false;          // showing_ holds a flipped frame (F12 saves none before)
   int32_t drawTop_ = kFrameHeight;  // rows of showing_ not drawn yet
   int32_t drawBottom_ = 0;
   bool redraw_ = false;  // the window was uncovered, resized or rescaled
@@ -534,7 +535,8 @@ void Presenter::OnEvent(const SDL_Event& e) {
     } else {
       std::fprintf(stderr, "tavrik: the screen could not be saved as %s: %s\n", name.c_str(),
                    why.c_str());
-      Platform_Notice((name + " not saved: " + why).c_str());
+      Platform_Notice(
+          (Sys_SavePathShown(name, kSavePathShownWidth) + " not saved: " + why).c_str());
     }
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "platform/notice_sink.h"
 #include "platform/system.h"
+#include "platform/system_save.h"
 
 namespace {
 
@@ -58,26 +59,31 @@ bool Screenshot_Save(const uint16_t* pixels, int32_t width, int32_t height, bool
     if (why) *why = "the picture could not be made";
     return false;
   }
+  // Where the setup and the exports go too: the magazine's folder, or the
+  // data folder of one that cannot be written.
+  std::string folder = Sys_SaveFolder(true);
+  if (!folder.empty()) folder += '/';
   for (int n = 0; n < 1000; n++) {
-    char candidate[32];
-    std::snprintf(candidate, sizeof candidate, "tavrik-%03d.png", n);
+    char number[32];
+    std::snprintf(number, sizeof number, "tavrik-%03d.png", n);
+    std::string candidate = folder + number;
     if (name) *name = candidate;
-    if (Sys_NameTaken(candidate)) continue;
-    SysFile* f = Sys_FileOpen(candidate, SYS_FILE_CREATE);
+    if (Sys_NameTaken(candidate.c_str())) continue;
+    SysFile* f = Sys_FileOpen(candidate.c_str(), SYS_FILE_CREATE);
     if (!f) {
-      if (Sys_NameTaken(candidate)) continue;  // taken a moment ago
-      if (why) *why = Sys_FileError();         // the folder refused it
+      if (Sys_NameTaken(candidate.c_str())) continue;  // taken a moment ago
+      if (why) *why = Sys_FileError();                 // the folder refused it
       return false;
     }
     bool ok = Sys_FileWrite(f, file.data(), file.size()) == file.size();
     ok = Sys_FileClose(f) && ok;
     if (!ok) {
       if (why) *why = Sys_FileError();
-      Sys_FileRemove(candidate);
+      Sys_FileRemove(candidate.c_str());
       return false;
     }
-    // The reader shows the name over its panel for a moment.
-    Platform_Notice((std::string("saved ") + candidate).c_str());
+    // The reader shows the name over its panel for a moment, with its place.
+    Platform_Notice(("saved " + Sys_SavePathShown(candidate, kSavePathShownWidth)).c_str());
     return true;
   }
   if (why) *why = "tavrik-000.png to tavrik-999.png are all taken";

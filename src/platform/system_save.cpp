@@ -29,9 +29,11 @@ std::string Sys_FallbackSaveFolder() {
 std::string Sys_SaveFolder(bool make) {
   if (Sys_FolderWritable(".")) return std::string();
   std::string folder = Sys_FallbackSaveFolder();
-  // A folder that cannot be made is still the place named: the save that
-  // follows fails there and says where.
-  if (!folder.empty() && make && !Sys_FolderExists(folder.c_str())) Sys_MakeFolder(folder.c_str());
+  // A data folder that cannot be made is no place either: the save then
+  // fails beside the magazine, for the reason it always did.
+  if (!folder.empty() && make && !Sys_FolderExists(folder.c_str()) &&
+      !Sys_MakeFolder(folder.c_str()))
+    return std::string();
   return folder;
 }
 

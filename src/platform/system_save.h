@@ -28,7 +28,8 @@ std::string Sys_WorkingFolderName();
 // data folder above, made (with the folders above it) when make is true and
 // it is missing. "" also when the working folder cannot be written but no
 // data folder can be named (neither XDG_DATA_HOME nor HOME set, or the
-// working folder is the root): the saves then fail where they always did.
+// working folder is the root) or made: the saves then fail where they
+// always did, for the reason the magazine's folder gives.
 std::string Sys_SaveFolder(bool make);
 // name (a plain file name) where it is to be written: name itself in the
 // working folder, else FOLDER/name.
@@ -36,6 +37,9 @@ std::string Sys_SavePath(const char* name, bool make);
 // The data folder for the working folder, as Sys_SaveFolder would take it
 // when the working folder cannot be written; "" when none can be named.
 std::string Sys_FallbackSaveFolder();
+// The characters a saved file's name may take on the notice line, after
+// "saved " (the line holds 78 of the bitmap font's).
+constexpr size_t kSavePathShownWidth = 72;
 // path as a notice names it: the home folder written "~", and a path too
 // long for the notice line cut at its front to at most width characters
 // ("..." first), so that the file's own name always shows.

@@ -3,9 +3,11 @@
 
 #include "base/notice.h"
 #include "platform/system.h"
+#include "platform/system_save.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // Filled before the dialog; read by composition and start-up afterwards.
 SetupRecord g_setup = {};
@@ -44,7 +46,17 @@ void SetDefaultSetup() { g_setup = Defaults(); }
 
 void LoadSetup() {
   g_setupSaveProblem[0] = 0;  // a run of its own
-  SysFile* file = Sys_FileOpen(kSetupFileName, SYS_FILE_READ);
+  // DIVERGES(save-folder-fallback): the original read and wrote its setup,
+  // and wrote its exports, only beside the magazine, so on a folder it
+  // could not write (a CD-ROM) every save was lost without a word; there
+  // they go to the user's data folder named after the magazine's (the
+  // system service's Sys_SaveFolder, which the exports and F12 ask too),
+  // and the setup is read from there first. A folder that can be written
+  // is used as always.
+  SysFile* file = nullptr;
+  if (!Sys_FolderWritable("."))
+    file = Sys_FileOpen(Sys_SavePath(kSetupFileName, false).c_str(), SYS_FILE_READ);
+  if (!file) file = Sys_FileOpen(kSetupFileName, SYS_FILE_READ);
   if (!file) {
     SetDefaultSetup();
     return;
@@ -84,12 +96,15 @@ void Setup_SaveRecord(const SetupRecord& record) {
   // and the reader's settings were lost; the record goes to a temporary
   // file beside it, which replaces the old one only once it is whole.
   g_setupSaveProblem[0] = 0;
-  SysFile* file = Sys_FileOpen(kSetupTempName, SYS_FILE_WRITE);
+  // In the folder the exports and the screens go to (save-folder-fallback).
+  std::string path = Sys_SavePath(kSetupFileName, true);
+  std::string temp = path + (kSetupTempName + std::strlen(kSetupFileName));
+  SysFile* file = Sys_FileOpen(temp.c_str(), SYS_FILE_WRITE);
   bool saved = false;
   if (file) {
     bool whole = Sys_FileWrite(file, bytes, kSetupBytes) == kSetupBytes;
     whole = Sys_FileClose(file) && whole;
-    saved = whole && Sys_FileRename(kSetupTempName, kSetupFileName);
+    saved = whole && Sys_FileRename(temp.c_str(), path.c_str());
   }
   if (saved) return;
   // DIVERGES(setup-save-told): the original said nothing when the file
@@ -98,9 +113,9 @@ void Setup_SaveRecord(const SetupRecord& record) {
   // is up, in the notice line.
   std::snprintf(g_setupSaveProblem, sizeof g_setupSaveProblem, "setup not saved: %s",
                 Sys_FileError());
-  std::fprintf(stderr, "tavrik: the setup could not be saved in %s: %s\n", kSetupFileName,
+  std::fprintf(stderr, "tavrik: the setup could not be saved in %s: %s\n", path.c_str(),
                Sys_FileError());
-  if (file) Sys_FileRemove(kSetupTempName);
+  if (file) Sys_FileRemove(temp.c_str());
 }
 
 const char* Setup_SaveProblem() { return g_setupSaveProblem; }
