@@ -50,7 +50,7 @@ class EnvVar {
 };
 
 // The default record with the cross-fade on.
-const std::vector<uint8_t> kCrossFade = {0, 0, 0, 0, 1, 0, 0, 0, 0,    0, 0, 0,
+const std::vector<uint8_t> kCrossFade = {0, 0, 0, 0, 1,    0, 0, 0, 0,    0, 0, 0,
                                          1, 0, 0, 0, 0x58, 2, 0, 0, 0x6B, 0, 0, 0};
 
 class ReadOnlyTest : public ReaderRunTest {

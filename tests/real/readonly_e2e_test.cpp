@@ -64,12 +64,19 @@ class ReadOnlyEndToEnd : public ::testing::Test {
     if (RunProgram({"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
                     "mount --bind -o ro \"$0\" \"$0\" && ! touch \"$0/probe\" 2>/dev/null",
                     magazine_.string()}) == 0) {
-      wrapper_ = {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-                  "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"", magazine_.string()};
+      wrapper_ = {"/usr/bin/unshare",
+                  "--user",
+                  "--map-root-user",
+                  "--mount",
+                  "sh",
+                  "-c",
+                  "mount --bind -o ro \"$0\" \"$0\" && exec \"$@\"",
+                  magazine_.string()};
       return;
     }
-    skip_ = "the folder stays writable for this process (root, and no mount namespace to make "
-            "it a read-only mount in)";
+    skip_ =
+        "the folder stays writable for this process (root, and no mount namespace to make "
+        "it a read-only mount in)";
   }
   void TearDown() override {
     if (folder_.empty()) return;
@@ -118,7 +125,7 @@ TEST_F(ReadOnlyEndToEnd, TheSetupAPageAndAScreenGoToTheDataFolder) {
 
   fs::path kept = folder_ / "data" / "tavrik" / "harbour";
   EXPECT_EQ(ReadFile(kept / "tavrik.cfg"),
-            (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,  //
+            (std::vector<uint8_t>{1, 0, 0, 0, 1,    0, 0, 0, 0,    0, 0, 0,  //
                                   0, 0, 0, 0, 0x58, 2, 0, 0, 0x6B, 0, 0, 0}))
       << "the setup as the dialog had it, Wait for Vsync on";
   EXPECT_GT(ReadFile(kept / "art-0.txt").size(), 100u) << "the contents' text";
@@ -128,8 +135,8 @@ TEST_F(ReadOnlyEndToEnd, TheSetupAPageAndAScreenGoToTheDataFolder) {
   std::vector<std::string> beside;
   for (const auto& e : fs::directory_iterator(magazine_)) beside.push_back(e.path().filename());
   std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{"nameless.xm", "nv-qh.it", "tavrik.rs",
-                                              "tidewatr.xm"}))
+  EXPECT_EQ(beside,
+            (std::vector<std::string>{"nameless.xm", "nv-qh.it", "tavrik.rs", "tidewatr.xm"}))
       << "nothing written beside the magazine";
 }
 
