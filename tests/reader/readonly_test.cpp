@@ -158,9 +158,10 @@ TEST_F(ReadOnlyTest, TheSetupIsReadFromTheDataFolderFirst) {
     ReaderOutcome r = Run();
     SysMemory_SetFolderReadOnly("", false);
     EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(DialogMemory_Runs().size(), 1u);
+    std::vector<DialogMemoryRun> runs = DialogMemory_Runs();
+    ASSERT_EQ(runs.size(), 1u);
     bool shown = false;
-    for (const auto& [id, checked] : DialogMemory_Runs()[0].checks)
+    for (const auto& [id, checked] : runs[0].checks)
       if (id == IDC_CROSSFADE) shown = checked;
     EXPECT_EQ(shown, c.crossFadeShown);
   }
