@@ -160,7 +160,7 @@ class Presenter : public SdlLoopWorker {
   SDL_Surface* surface_ = nullptr;  // the window's pixels the scaler last drew into
   bool vsyncWaits_ = false;
   std::vector<uint16_t> showing_ = std::vector<uint16_t>(kFramePixels);
-  bool haveFrame_ = false;  // showing_ holds a flipped frame (F12 saves none before)
+  bool haveFrame_ = false;          // showing_ holds a flipped frame (F12 saves none before)
   int32_t drawTop_ = kFrameHeight;  // rows of showing_ not drawn yet
   int32_t drawBottom_ = 0;
   bool redraw_ = false;  // the window was uncovered, resized or rescaled
