@@ -23,6 +23,7 @@
 #include "platform/window_memory.h"
 #include "platform/window_service.h"
 #include "reader/reader_run.h"
+#include "shell/display.h"
 #include "shell/menu.h"
 
 namespace {
@@ -95,8 +96,16 @@ class ControlsTest : public ReaderRunTest {
     WindowMemory_PushTimerTick(1638);
     WaitForFrame(kFirstPage);
   }
+  // A key, and a few frames. The viewer's keys are pressed while it is held
+  // in its frame's presentation, so that its key checks, which come after
+  // it, see them (a key that came after them would be dropped at the
+  // frame's end, as the original dropped it); F10's dialog runs while the
+  // viewer goes on.
   void Key(int32_t key) {
+    bool held = key != VK_F10;
+    if (held) WindowMemory_PushAction([] { g_displayLock.lock(); });
     WindowMemory_PushKey(key);
+    if (held) WindowMemory_PushAction([] { g_displayLock.unlock(); });
     WaitFrames(3);
   }
   // The notice up at this step of the script, into *text.
