@@ -382,13 +382,13 @@ int32_t SearchIndex_Find(const SearchIndex& index, const std::string& folded, si
     const void* found = memmem(base + at, size - at, folded.data(), folded.size());
     if (!found) break;
     size_t offset = size_t(static_cast<const char*>(found) - base);
-    // The line it lies in: the last whose fold starts at or before it.
-    auto it =
-        std::upper_bound(index.lines.begin(), index.lines.end(), offset,
-                         [](size_t o, const SearchLineRef& ref) { return o < size_t(ref.folded); });
-    const SearchLineRef& ref = *(it - 1);
     total++;
     if (hits->size() < max) {
+      // The line it lies in: the last whose fold starts at or before it.
+      auto it = std::upper_bound(
+          index.lines.begin(), index.lines.end(), offset,
+          [](size_t o, const SearchLineRef& ref) { return o < size_t(ref.folded); });
+      const SearchLineRef& ref = *(it - 1);
       const SearchDocument& doc = index.documents[size_t(ref.document)];
       const SearchLine& line = doc.lines[size_t(ref.line)];
       lineFold.clear();

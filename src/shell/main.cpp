@@ -1,7 +1,7 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
-//   tavrik [--window] [--scale N] [FOLDER]
-//   tavrik [--window] [--scale N] --author DIR
+//   tavrik [--window] [--scale N] [--resume] [FOLDER]
+//   tavrik [--window] [--scale N] [--resume] --author DIR
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +11,7 @@
 
 #include "platform/system.h"
 #include "resources/archive.h"
+#include "shell/reading_state.h"
 #include "shell/winmain.h"
 
 // Memory that the desktop's own libraries keep to the end of the process
@@ -27,8 +28,8 @@ namespace {
 const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";
 
 const char kUsage[] =
-    "usage: tavrik [--window] [--scale N] [FOLDER]\n"
-    "       tavrik [--window] [--scale N] --author DIR\n"
+    "usage: tavrik [--window] [--scale N] [--resume] [FOLDER]\n"
+    "       tavrik [--window] [--scale N] [--resume] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
     "\n"
@@ -43,13 +44,18 @@ const char kUsage[] =
     "               it changes, at the same row, and a page that fails shows its\n"
     "               error instead of ending the reader (Esc goes back). \"tavrik-pack\n"
     "               create tavrik.rs DIR\" packs the same tree for release.\n"
+    "  --resume     after the cover, straight back to the page and row the last run\n"
+    "               of this magazine stopped at (kept in $XDG_STATE_HOME/tavrik,\n"
+    "               ~/.local/state/tavrik when that is not set)\n"
     "  --help       this text\n"
     "  --version    the program's version\n"
     "\n"
     "While reading: the arrow keys scroll, Esc or the right button goes back, S\n"
     "saves the page as art-N.txt, X quits; F1 to F3 choose a tune, F9 stops it;\n"
     "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
-    "stops the CD; F12 saves the screen as tavrik-NNN.png.\n";
+    "stops the CD; F12 saves the screen as tavrik-NNN.png. Ctrl+F or / searches\n"
+    "every page, B marks the row on the screen, R on the contents page continues\n"
+    "where the last run stopped, ? shows every key.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -98,6 +104,8 @@ int main(int argc, char** argv) {
     }
     if (a == "--window") {
       options.fullscreen = false;
+    } else if (a == "--resume") {
+      options.resume = true;
     } else if (a == "--scale") {
       if (i + 1 >= argc) return Usage("--scale needs a number");
       char* end = nullptr;
@@ -142,5 +150,11 @@ int main(int argc, char** argv) {
                  where.c_str(), kResArchiveName);
     return 2;
   }
+  // Where the place reached in this magazine is kept between runs.
+  options.stateFolder = ReadingState_Folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  std::error_code here;
+  std::filesystem::path folderPath = std::filesystem::current_path(here);
+  options.magazine =
+      (options.author ? folderPath : folderPath / kResArchiveName).lexically_normal().string();
   return WinMain(options);
 }

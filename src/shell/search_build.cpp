@@ -140,8 +140,7 @@ void BuildThread(void* parameter) {
     auto index = std::make_unique<SearchIndex>();
     if (SearchBuild_Read(b->tree, b->codePage, &b->stop, index.get()))
       b->index.store(index.release(), std::memory_order_release);
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   b->done.store(true, std::memory_order_release);
 }
 

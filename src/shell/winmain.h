@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window_service.h"
 
@@ -16,6 +17,12 @@ struct ReaderOptions {
   // caller); pages are read again when their files change, and a page that
   // fails shows its error.
   bool author = false;
+  // --resume: from the cover straight to the place the last run left.
+  bool resume = false;
+  // The folder the reading state is kept in ("" keeps none), and the
+  // magazine's path (its tavrik.rs, or the tree) that names its file there.
+  std::string stateFolder;
+  std::string magazine;
 };
 
 // Runs the reader in the working folder (the magazine's): the window, the
