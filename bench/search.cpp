@@ -30,10 +30,10 @@ std::vector<uint8_t> DemoArchive() {
 // colours, sizes, links and accented letters of code page 850, under ARTS/.
 std::vector<ResPackEntry> ThousandDocuments() {
   static const char* const kWords[] = {
-      "harbour", "lantern", "keeper",    "mole",   "north", "tide",    "ship",
-      "caf\x82", "na\x8bve", "r\x82sum\x82", "stone",  "light", "evening", "wind",
-      "the",     "a",       "of",        "and",    "to",    "in",      "over",
-      "magazine", "page",   "tune",      "disk",   "reader", "night",  "sea"};
+      "harbour",  "lantern",  "keeper",       "mole",  "north",  "tide",    "ship",
+      "caf\x82",  "na\x8bve", "r\x82sum\x82", "stone", "light",  "evening", "wind",
+      "the",      "a",        "of",           "and",   "to",     "in",      "over",
+      "magazine", "page",     "tune",         "disk",  "reader", "night",   "sea"};
   std::mt19937 random(2);
   std::vector<ResPackEntry> entries;
   std::string menu = "Contents\r\n";
@@ -167,8 +167,7 @@ int main(int argc, char** argv) {
   reporter.Line("BM_QueryTheDemoOneLetter", "query \"e\" over the demo issue", 1);
   reporter.Line("BM_IndexOfAThousandDocuments", "index of 1,000 documents", 0);
   reporter.Line("BM_QueryAThousandDocuments", "query \"cafe\" over 1,000 documents", 0);
-  reporter.Line("BM_QueryAThousandDocumentsNoHit", "query \"lighthouse\" over 1,000 documents",
-                0);
+  reporter.Line("BM_QueryAThousandDocumentsNoHit", "query \"lighthouse\" over 1,000 documents", 0);
   SysMemory_LeaveFolder();
   benchmark::Shutdown();
   return 0;

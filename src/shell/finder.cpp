@@ -100,9 +100,9 @@ struct Session {
   bool buildStarted = false;
   std::string stateFile;
   int64_t magazineSize = -1;
-  ReadingState state;       // as read, then as this run changes it
-  std::string savedText;    // what the file held, to write only a change
-  bool offer = false;       // the line that offers to continue is up
+  ReadingState state;     // as read, then as this run changes it
+  std::string savedText;  // what the file held, to write only a change
+  bool offer = false;     // the line that offers to continue is up
 
   // The search box.
   std::u32string query;
@@ -221,8 +221,7 @@ void TakePlace(Session& s) {
   // Nothing read yet (the contents page as it opens): the place an earlier
   // run left stays the one to continue from, and without one there is no
   // place to keep (unless marks are, which need a place beside them).
-  if (IsBareStart(name, row, g_historyTop) && (s.state.valid || s.state.bookmarks.empty()))
-    return;
+  if (IsBareStart(name, row, g_historyTop) && (s.state.valid || s.state.bookmarks.empty())) return;
   if (g_authorMode && Author_IsErrorPage(g_document)) return;
   s.state.valid = true;
   s.state.document = {name, row};
@@ -436,8 +435,8 @@ FinderView SearchView(Session& s) {
                             "row " + std::to_string(b.place.row), b.text, 0, 0});
     }
   } else if (!s.indexSeen) {
-    view.status = s.doneSeen ? "The pages could not be read for the search"
-                             : "Reading the pages...";
+    view.status =
+        s.doneSeen ? "The pages could not be read for the search" : "Reading the pages...";
   } else {
     if (!Search_QueryHasText(s.folded))
       view.status = "Type a word";
@@ -579,10 +578,9 @@ void Finder_Start() {
   }
   std::string magazine = s.magazine.empty() ? std::string(kResArchiveName) : s.magazine;
   s.magazine = magazine;
-  s.stateFile = s.folder.empty() ? std::string()
-                                 : ReadingState_FileName(s.folder, magazine, s.magazineSize);
-  if (!s.stateFile.empty() &&
-      ReadingState_Load(s.stateFile, magazine, s.magazineSize, &s.state))
+  s.stateFile =
+      s.folder.empty() ? std::string() : ReadingState_FileName(s.folder, magazine, s.magazineSize);
+  if (!s.stateFile.empty() && ReadingState_Load(s.stateFile, magazine, s.magazineSize, &s.state))
     s.savedText = ReadingState_Encode(magazine, s.magazineSize, s.state);
   s.offer = s.state.valid && !IsBareStart(s.state.document.name, s.state.document.row,
                                           int32_t(s.state.history.size()) - 1);

@@ -32,7 +32,9 @@ constexpr uint32_t kMarkInkRef = ColorRef(8, 16, 40);
 
 constexpr int32_t kHelpLeft = 16, kHelpTop = 8, kHelpRight = 624, kHelpBottom = 472;
 constexpr int32_t kHelpLineHeight = 17;
-constexpr int32_t kHelpKeyWidth = 22 * kBitmapFontWidth;
+constexpr int32_t kHelpKeyWidth = kFinderHelpKeysMax * kBitmapFontWidth;
+constexpr int32_t kHelpFirstLine = kHelpTop + 30;
+static_assert(kHelpFirstLine + kFinderHelpLinesMax * kHelpLineHeight <= kHelpBottom - 24);
 
 struct Drawing {
   std::vector<uint16_t> pixels;  // the screen's size, RGB555
@@ -189,26 +191,26 @@ void FinderDraw_Search(void* surface, bool is565, const FinderView& view) {
 
 const std::vector<FinderHelpLine>& FinderDraw_HelpLines() {
   static const std::vector<FinderHelpLine> lines = {
-      {"a click on a link", "opens the page, the address, the tune or the CD's track"},
+      {"a click on a link", "opens its page, address, tune or CD track"},
       {"Up, Down", "a line up, a line down"},
       {"Left, Right", "a page up, a page down"},
-      {"button held at an edge", "the top or bottom edge of the screen scrolls"},
-      {"LINE, PAGE", "the panel's buttons scroll up and down"},
+      {"button held at an edge", "scrolls at the screen's top or bottom edge"},
+      {"LINE, PAGE", "the panel's buttons: scroll up and down"},
       {"Esc, right button, BACK", "back to the page before"},
-      {"SETUP", "the page of keys, music, CD and setup options"},
+      {"SETUP", "the page of keys, music, CD and setup"},
       {"S", "saves the page's text as art-N.txt"},
       {"F12", "saves the screen as tavrik-NNN.png"},
       {"X, QUIT", "the closing picture, then the end"},
-      {"F1, F2, F3", "the tunes Quiet Harbour, Nameless, Project Tidewater"},
+      {"F1, F2, F3", "Quiet Harbour, Nameless, Project Tidewater"},
       {"F9", "silence"},
       {"F5", "opens or closes the CD tray"},
-      {"F6, F7, F8", "the CD's next track, the track before, stop"},
+      {"F6, F7, F8", "the CD: next track, track before, stop"},
       {"Alt+Enter", "full screen or a window"},
-      {"Ctrl+F or /", "search every page; Enter opens a hit, Esc closes"},
-      {"B", "marks the row on the screen; the search box lists the marks"},
+      {"Ctrl+F or /", "searches every page; Enter opens, Esc closes"},
+      {"B", "marks the row on the screen (search lists them)"},
       {"Delete", "in the search box: removes the mark chosen"},
-      {"R, or a click on its line", "on the contents page: continue reading"},
-      {"?", "this page; any key or click closes it"},
+      {"R, a click on its line", "on the contents page: continue reading"},
+      {"?", "this page; any key or a click closes it"},
   };
   return lines;
 }
@@ -218,7 +220,7 @@ void FinderDraw_Help(void* surface, bool is565) {
   Drawing& d = Draw();
   Box(kHelpLeft, kHelpTop, kHelpRight, kHelpBottom);
   Label(kHelpLeft + 12, kHelpTop + 6, "KEYS AND THE MOUSE", kGold);
-  int32_t y = kHelpTop + 30;
+  int32_t y = kHelpFirstLine;
   for (const FinderHelpLine& line : FinderDraw_HelpLines()) {
     if (y + kHelpLineHeight > kHelpBottom - 24) break;
     Label(kHelpLeft + 12, y, line.keys, kGold);

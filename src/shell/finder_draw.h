@@ -13,16 +13,16 @@
 
 // One line of the search box's list: a hit or a bookmark.
 struct FinderItem {
-  std::string title;    // the document's title (the magazine's bytes)
-  std::string where;    // "line 12", "row 3" (ASCII)
-  std::string text;     // the words to show (the magazine's bytes)
-  int32_t markStart;    // the hit's bytes in text; markLength 0 for none
+  std::string title;  // the document's title (the magazine's bytes)
+  std::string where;  // "line 12", "row 3" (ASCII)
+  std::string text;   // the words to show (the magazine's bytes)
+  int32_t markStart;  // the hit's bytes in text; markLength 0 for none
   int32_t markLength;
 };
 
 struct FinderView {
-  std::string line;    // the line typed, in the magazine's bytes
-  std::string status;  // under the line (ASCII): what the list is
+  std::string line;               // the line typed, in the magazine's bytes
+  std::string status;             // under the line (ASCII): what the list is
   std::vector<FinderItem> items;  // the ones in view
   int32_t selected = -1;          // in items; -1 for none
 };
@@ -55,6 +55,12 @@ struct FinderHelpLine {
   const char* keys;
   const char* action;
 };
+// The page holds this many lines, each key in at most kFinderHelpKeysMax
+// cells of the bitmap font and what it does in kFinderHelpActionMax
+// characters of the text face.
+constexpr int32_t kFinderHelpLinesMax = 24;
+constexpr int32_t kFinderHelpKeysMax = 24;
+constexpr int32_t kFinderHelpActionMax = 47;
 // Every key and mouse action of the reader, in the order the page lists them.
 const std::vector<FinderHelpLine>& FinderDraw_HelpLines();
 // Draws the page of keys over surface.

@@ -21,6 +21,9 @@ RealProgram::RealProgram(const std::vector<std::string>& args, const std::filesy
     dup2(out, 1);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
+    // The reader keeps where it stopped in the user's state folder: a test's
+    // run keeps it beside its output instead, unless the test names one.
+    setenv("XDG_STATE_HOME", (output.parent_path() / "state").c_str(), 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);

@@ -1,6 +1,8 @@
 // A program of this build run in a process of its own, as the end-to-end
 // tests run the reader: standard output into a file, standard error
-// dropped, a few environment variables set for it alone.
+// dropped, a few environment variables set for it alone (XDG_STATE_HOME the
+// folder "state" beside the output unless they name it, so that no run
+// keeps its reading state in the user's own folder).
 #pragma once
 
 #include <sys/types.h>
