@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.24)
 # Keeps the platform layer's boundaries (run with -DROOT=<source tree>):
 #  1. the reader's own subsystems include no platform library header (SDL,
-#     FreeType, fontconfig, libopenmpt, libcdio, X11, Windows): those are
-#     reached only through src/platform/;
+#     FreeType, fontconfig, libopenmpt, libcdio, libsndfile, speech-dispatcher,
+#     espeak-ng, X11, Windows): those are reached only through src/platform/;
 #  2. a platform-local header, one of src/platform/ holding a line that
 #     starts "// PLATFORM-LOCAL:", is included only in src/platform/, tests/
 #     and bench/;
@@ -22,7 +22,7 @@ set(bad "")
 file(GLOB_RECURSE reader_files ${ROOT}/src/shell/* ${ROOT}/src/document/* ${ROOT}/src/fonts/*
      ${ROOT}/src/resources/* ${ROOT}/src/sound/*)
 foreach(f ${reader_files})
-  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|SDL2/|ft2build|freetype/|fontconfig/|libopenmpt/|cdio/|X11/|windows\\.h)")
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|SDL2/|ft2build|freetype/|fontconfig/|libopenmpt/|cdio/|sndfile|libspeechd|speech-dispatcher/|espeak-ng/|X11/|windows\\.h)")
   if(lines)
     file(RELATIVE_PATH rel ${ROOT} ${f})
     list(APPEND bad "${rel}: a platform library header: ${lines}")

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libopenmpt-dev libcdio-dev libcdio-paranoia-dev libgif-dev
+  libsndfile1-dev libspeechd-dev libespeak-ng-dev espeak-ng-data
   libcairo2-dev console-setup-linux
   fonts-liberation fonts-dejavu-core
   xvfb xdotool imagemagick

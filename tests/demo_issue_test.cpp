@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,11 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 
 bool StartsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
 bool StartsWithFolded(const std::string& s, const char* prefix) {
@@ -311,11 +317,12 @@ TEST_F(DemoIssue, EveryDocumentParsesFitsTheScreenAndLinksSomewhereReal) {
         EXPECT_TRUE(modules[file].loaded) << t;
       } else if (StartsWithFolded(t, "URL:")) {
         EXPECT_TRUE(StartsWith(t, "URL:http://www.example.org/") ||
-                    StartsWith(t, "URL:http://www.example.com/"))
+                    StartsWith(t, "URL:http://www.example.com/") ||
+                    StartsWith(t, "URL:http://www.example.net/"))
             << t;
       } else if (StartsWithFolded(t, "mailto:")) {
-        EXPECT_TRUE(t.find("@example.com") != std::string::npos ||
-                    t.find("@example.org") != std::string::npos)
+        EXPECT_TRUE(EndsWith(t, "@example.com") || EndsWith(t, "@example.org") ||
+                    EndsWith(t, "@example.net"))
             << t;
       } else {
         EXPECT_TRUE(t == "SILENT" || t == "CD_TRAY" || t == "CD_FRWD" || t == "CD_BCKW" ||
@@ -328,12 +335,15 @@ TEST_F(DemoIssue, EveryDocumentParsesFitsTheScreenAndLinksSomewhereReal) {
   }
 }
 
-TEST_F(DemoIssue, EveryPageIsReachableFromTheContents) {
-  std::set<std::string> reached = {"ARTS/menu.TK2", "ARTS/cfgmnu.txt"};  // the panel opens this one
-  std::vector<std::string> queue(reached.begin(), reached.end());
+// Every page is at most two clicks from the contents: a card there, or a
+// card on a page a card there opens (the panel's SETUP button is one click).
+TEST_F(DemoIssue, EveryPageIsWithinTwoClicksOfTheContents) {
+  // Breadth first from the contents, so that a page's count is its fewest.
+  std::map<std::string, int> clicks = {{"ARTS/menu.TK2", 0}, {"ARTS/cfgmnu.txt", 1}};
+  std::deque<std::string> queue = {"ARTS/menu.TK2", "ARTS/cfgmnu.txt"};
   while (!queue.empty()) {
-    std::string name = queue.back();
-    queue.pop_back();
+    std::string name = queue.front();
+    queue.pop_front();
     Document* doc = new Document;
     auto fatal = Parse(name, doc);
     ASSERT_FALSE(fatal) << name << ": " << *fatal;
@@ -343,13 +353,61 @@ TEST_F(DemoIssue, EveryPageIsReachableFromTheContents) {
     for (const IconEntry* e = doc->icons; e->next; e = e->next)
       if (e->target) targets.push_back(e->target);
     for (const std::string& t : targets)
-      if (StartsWithFolded(t, "ART:") && reached.insert(t.substr(4)).second)
+      if (StartsWithFolded(t, "ART:") && clicks.emplace(t.substr(4), clicks[name] + 1).second)
         queue.push_back(t.substr(4));
     Document_Destroy(doc);
     delete doc;
   }
-  for (const std::string& name : Documents())
-    EXPECT_TRUE(reached.count(name)) << name << " has no link leading to it";
+  for (const std::string& name : Documents()) {
+    ASSERT_TRUE(clicks.count(name)) << name << " has no link leading to it";
+    EXPECT_LE(clicks[name], 2) << name << " is " << clicks[name] << " clicks from the contents";
+  }
+}
+
+// Pictures do not move text: a page leaves room for each with spaces and
+// empty lines. No picture's rectangle may lie over a word of the text.
+TEST_F(DemoIssue, NoPictureLiesOverText) {
+  TextContext* context = Text_CreateContext();
+  for (const std::string& name : Documents()) {
+    SCOPED_TRACE(name);
+    Document* doc = new Document;
+    auto fatal = Parse(name, doc);
+    ASSERT_FALSE(fatal) << *fatal;
+    auto width = [&](const TextRun& r, const char* text, size_t length) {
+      if (!r.font) return int32_t(length) * g_bitmapFont->width;
+      Text_SelectFont(context, r.font);
+      int32_t cx = 0, cy = 0;
+      Text_GetExtent(context, text, int32_t(length), &cx, &cy);
+      return cx;
+    };
+    for (const IconEntry* e = doc->icons; e->next; e = e->next) {
+      const CachedPicture* picture = CacheFind(e->picture);
+      ASSERT_NE(picture->next, nullptr) << e->picture;
+      for (uint32_t i = 0; i < doc->runCount; i++) {
+        const TextRun& r = doc->runs[i];
+        // The words of the run where they are drawn; a justified row's words
+        // are spread from the first of them to the right edge.
+        std::string text(r.text, size_t(r.length));
+        std::vector<std::pair<int32_t, int32_t>> ink;
+        for (size_t at = text.find_first_not_of(" \r"); at != std::string::npos;) {
+          size_t end = std::min(text.find_first_of(" \r", at), text.size());
+          int32_t left = r.x + width(r, text.data(), at);
+          ink.push_back({left, left + width(r, text.data() + at, end - at)});
+          at = text.find_first_not_of(" \r", end);
+        }
+        if (r.justified && !ink.empty()) ink = {{ink.front().first, 640}};
+        bool over = false;
+        for (const auto& [left, right] : ink)
+          over |= left < e->x + picture->width && e->x < right && r.y < e->y + picture->height &&
+                  e->y < r.y + r.height;
+        EXPECT_FALSE(over) << e->picture << " lies over \"" << text << "\" at y " << r.y;
+      }
+    }
+    Document_Destroy(doc);
+    delete doc;
+  }
+  Text_SelectFont(context, nullptr);
+  Text_DeleteContext(context);
 }
 
 TEST_F(DemoIssue, TheThreeTunesLoadAndAreNotSilent) {

@@ -187,6 +187,22 @@ TEST_F(FatalRecoveryTest, AFatalErrorInAStepComesBackWithItsMessageAndEndsNothin
   EXPECT_FALSE(Fatal_Recovering()) << "the step is over";
 }
 
+TEST_F(FatalRecoveryTest, AQuietStepGivesTheMessageAndWritesNoLine) {
+  char message[64] = "stale";
+  bool returned = true;
+  testing::internal::CaptureStdout();
+  SysExitOutcome out = SysMemory_CatchExit([&] {
+    returned = Fatal_RunRecoverableQuietly([](void*) { AllocOrDie(-1); }, nullptr, message,
+                                           sizeof message);
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the caller reports it";
+  EXPECT_FALSE(out.exited);
+  EXPECT_FALSE(returned);
+  EXPECT_STREQ(message, "Alloc error !");
+  EXPECT_TRUE(SysMemory_MessageBoxes().empty());
+  EXPECT_FALSE(Fatal_Recovering());
+}
+
 TEST_F(FatalRecoveryTest, AStepThatReturnsGivesTrueAndAnEmptyMessage) {
   char message[16] = "stale";
   int ran = 0;

@@ -31,15 +31,14 @@ class FinderInput : public ::testing::Test {
 };
 
 TEST_F(FinderInput, TheReadersOtherKeysAreNotTaken) {
-  const int32_t keys[] = {
-      // The original's.
-      VK_F1, VK_F2, VK_F3, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, 'X', 'S', VK_ESCAPE, VK_LEFT,
-      VK_UP, VK_RIGHT, VK_DOWN,
-      // The other new ones: reading, display, speech and what comes later.
-      VK_PRIOR, VK_NEXT, VK_SPACE, VK_HOME, VK_END, 'I', VK_RETURN, 'T', 'M', VK_ADD,
-      VK_SUBTRACT, VK_F10, VK_F12,
-      // The finder's own that reach the viewer as every key does.
-      'B', 'R', 'F'};
+  const int32_t keys[] = {// The original's.
+                          VK_F1, VK_F2, VK_F3, VK_F5, VK_F6, VK_F7, VK_F8, VK_F9, 'X', 'S',
+                          VK_ESCAPE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN,
+                          // The other new ones: reading, display, speech and what comes later.
+                          VK_PRIOR, VK_NEXT, VK_SPACE, VK_HOME, VK_END, 'I', VK_RETURN, 'T', 'M',
+                          VK_ADD, VK_SUBTRACT, VK_F10, VK_F12,
+                          // The finder's own that reach the viewer as every key does.
+                          'B', 'R', 'F'};
   for (int32_t key : keys) {
     EXPECT_FALSE(Finder_WindowKeyDown(uint32_t(key), false)) << key;
     EXPECT_EQ(uint32_t(g_finderMode), uint32_t(FINDER_CLOSED)) << key;

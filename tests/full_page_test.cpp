@@ -170,7 +170,7 @@ TEST_F(FullPage, EveryPageOfTheDemoIssueIsMadeOfItsFrames) {
     ExpectBandsAreFrames(r, full);
     documents++;
   }
-  EXPECT_EQ(documents, 9);
+  EXPECT_GE(documents, 12) << "the contents and its articles";
 }
 
 TEST_F(FullPage, AShortDocumentIsOneTextAreaAsTheFirstFrameShowsIt) {

@@ -183,7 +183,7 @@ TEST_F(Headless, WithoutThePanelsFilesTheTextAreaIsDrawnAloneAndTheyAreNamed) {
       for (int32_t x = 0; x < kScreenWidth; x++) {
         uint16_t p = page.pixels[size_t(y) * kScreenWidth + x];
         bool text = y >= kTextTop && y < kTextTop + 16;
-        if (!text) EXPECT_EQ(p, 0) << x << "," << y << ": black where the panel would be";
+        if (!text) { EXPECT_EQ(p, 0) << x << "," << y << ": black where the panel would be"; }
         lit += text && p != 0;
       }
     EXPECT_GT(lit, 50) << "the text is drawn";

@@ -1,13 +1,13 @@
 // The magazine linter: a table of small broken documents with the exact line
 // each must give, a magazine that gives none, the files the viewer opens by
-// name, chains of links against the back history, and the layout the linter
-// works from checked against the reader's parser on the same input.
+// name, module files judged as the player reads them, and chains of links
+// against the back history.
 #include "lint/lint.h"
 
-#include "lint/lint_fonts.h"
-#include "lint/lint_markup.h"
+#include "modwriter/module_writer.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "support/disk_dir.h"
 #include "support/gif_build.h"
 #include "support/png_build.h"
 #include "support/scratch_dir.h"
@@ -68,16 +68,40 @@ const std::vector<LintEntry>& FixedEntries() {
   return entries;
 }
 
+// A small module the player loads.
+const std::vector<uint8_t>& Tune() {
+  static const std::vector<uint8_t> tune = [] {
+    ModWriterOptions o;
+    o.patterns = 1;
+    o.rows = 16;
+    return ModWriter_WriteXM(o);
+  }();
+  return tune;
+}
+
+// Puts the module files of the tests in folder on the disk, where the sound
+// library reads them: the three tunes and song.xm, which load, noise.xm (no
+// module), huge.xm (70 MiB, sparse) and the folder folder.xm.
+void WriteModules(const DiskDir& folder) {
+  for (const char* module : {"nv-qh.it", "nameless.xm", "tidewatr.xm", "song.xm"})
+    folder.WriteFile(module, Tune());
+  folder.WriteFile("noise.xm", std::vector<uint8_t>(4096, 0x5A));
+  folder.WriteFile("huge.xm", {'x'});
+  std::filesystem::resize_file(folder.path() / "huge.xm", 70u << 20);
+  std::filesystem::create_directory(folder.path() / "folder.xm");
+}
+
 class LintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Text_SetCodePage(437);
-    for (const char* module : {"nv-qh.it", "nameless.xm", "tidewatr.xm", "song.xm"})
-      dir_.WriteFile(module, {'m'});
+    WriteModules(modules_);
   }
   void TearDown() override { Text_SetCodePage(0); }
 
-  std::string Folder() const { return dir_.path().string(); }
+  // Where the module files are: the magazines' entries are in memory, their
+  // modules on the disk.
+  std::string Folder() const { return modules_.path().string(); }
 
   std::vector<std::string> LintEntries(std::vector<LintEntry> entries) {
     LintMagazine m;
@@ -104,6 +128,7 @@ class LintTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
+  DiskDir modules_;
 };
 
 TEST_F(LintTest, AMagazineTheReaderRunsGivesNoFinding) {
@@ -384,17 +409,53 @@ const LintCase kCases[] = {
       "to the next tag or line end [zero-byte]"}},
     {"Utf8Text",
      "caf\xC3\xA9\r\n",
-     {"ARTS/a.TK2:1:4: warning: the text looks like UTF-8 (here '\\xC3\\xA9'): the reader shows "
-      "every byte as one character of the OEM code page 437, so this comes out as 2 characters "
-      "[encoding]"}},
+     {"ARTS/a.TK2:1:4: warning: UTF-8 text (1 character in this document, the first here): the "
+      "reader shows every byte as one character of code page 437, so 'caf\xC3\xA9' comes out as "
+      "'caf\xE2\x94\x9C\xE2\x8C\x90' [encoding]"}},
+    {"Utf8AmongCodePageBytes",
+     "\xC9\xCD\xBB caf\x82 \xDB\xB2\r\n<#COLR FF0000#>\xE2\x80\x93 caf\xC3\xA9\r\n",
+     {"ARTS/a.TK2:2:16: warning: UTF-8 text (2 characters in this document, the first here): the "
+      "reader shows every byte as one character of code page 437, so '\xE2\x80\x93 caf\xC3\xA9' "
+      "comes out as '\xCE\x93\xC3\x87\xC3\xB4 caf\xE2\x94\x9C\xE2\x8C\x90' [encoding]"}},
     {"OemText", "\xC9\xCD\xCD\xBB caf\x82\r\n", {}},
+    {"BoxDrawingThatReadsAsUtf8IsNoText",
+     "\xDA\xC4\xBF \xC4\xBF \xC9\xBB \xDB\xB2 \xCD\xBC\r\n",
+     {}},
+    {"CodePageWordsThatReadAsUtf8AreNoText", "\xE2\xA0\xAA \xE3\xA6\xA5\r\n", {}},
     {"ByteOrderMark",
      "\xEF\xBB\xBFtext\r\n",
      {"ARTS/a.TK2:1:1: warning: the document starts with a UTF-8 byte order mark: the reader "
-      "draws it as three characters [encoding]",
-      "ARTS/a.TK2:1:1: warning: the text looks like UTF-8 (here '\\xEF\\xBB\\xBF'): the reader "
-      "shows every byte as one character of the OEM code page 437, so this comes out as 3 "
-      "characters [encoding]"}},
+      "draws it as three characters [encoding]"}},
+    {"UnknownTagShownAsText",
+     "a <#BLNK 1#> b <#Zz>\r\n",
+     {"ARTS/a.TK2:1:3: warning: '<#BLNK 1#>' is no tag (tags start \"<#\" and CO, FT, IC, SE, EN, "
+      "JU or JE): the reader shows it as text [not-a-tag]",
+      "ARTS/a.TK2:1:16: warning: '<#Zz>' is no tag (tags start \"<#\" and CO, FT, IC, SE, EN, JU "
+      "or JE): the reader shows it as text [not-a-tag]"}},
+    {"UnknownNameAfterATagPrefix",
+     "<#FTXX 3#>x\r\n",
+     {"ARTS/a.TK2:1:1: warning: '<#FTXX' is no tag (COLR, FTSZ, FTNM, FTPE, SELC, ENDS, JUST, "
+      "JEND, ICON; names are compared exactly): it is removed from the text and does nothing "
+      "[unknown-tag]"}},
+    {"ModuleThePlayerCannotLoad",
+     "<#SELC PMSX:noise.xm#>x<#ENDS#>\r\n",
+     {"ARTS/a.TK2:1:8: error: the module 'noise.xm' in the folder {folder} is not a module the "
+      "player can load: with music on, clicking this link ends the reader with \"Can't play the "
+      "file - open/load/format error !\" [bad-module]"}},
+    {"ModuleOver64MiB",
+     "<#SELC PMSX:huge.xm#>x<#ENDS#>\r\n",
+     {"ARTS/a.TK2:1:8: error: the module 'huge.xm' in the folder {folder} is empty or larger than "
+      "the 64 MiB a module may have: with music on, clicking this link ends the reader with "
+      "\"Can't play the file - open/load/format error !\" [bad-module]"}},
+    {"ModuleThatIsAFolder",
+     "<#SELC PMSX:folder.xm#>x<#ENDS#>\r\n",
+     {"ARTS/a.TK2:1:8: error: the module 'folder.xm' in the folder {folder} is not a regular "
+      "file: with music on, clicking this link ends the reader with \"Can't play the file - "
+      "open/load/format error !\" [bad-module]"}},
+    {"WidthThatSaturatesTheRow",
+     "xyz<#FTSZ -2000000000, 16#>abcd\r\n",
+     {"ARTS/a.TK2:1:4: warning: the text service cannot make a font 16 pixels high and "
+      "-2000000000 wide: the text after this tag is drawn in the bitmap font [font-not-made]"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, LintTable, ::testing::ValuesIn(kCases),
@@ -413,6 +474,18 @@ TEST_F(LintTest, PictureWhoseContentIsNotItsFormat) {
           "ARTS/a.TK2:2:8: error: the picture 'bad.gif' is a GIF file the reader cannot read: "
           "the reader ends with \"ERROR LOADING GIF !\" when it opens this document "
           "[bad-picture]"}));
+}
+
+TEST_F(LintTest, ADocumentTooLargeToLayOutIsAFindingNotAnEnd) {
+  // Each line feed makes a run: the run array of 25 million lines is more
+  // than one allocation may hold.
+  testing::internal::CaptureStdout();
+  std::vector<std::string> lines = Lint(std::string(25000000, '\n'));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the reader's error line is not written";
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "ARTS/a.TK2:1:1: error: the reader ends with \"Alloc error !\" when it lays this "
+            "document out [layout-fatal]");
 }
 
 TEST_F(LintTest, UnreachableDocumentsAndShadowedEntries) {
@@ -459,7 +532,7 @@ TEST_F(LintTest, FilesTheViewerOpensByName) {
 }
 
 TEST_F(LintTest, BuiltInTunesMustLieBesideTheArchive) {
-  ASSERT_TRUE(Sys_FileRemove("nameless.xm"));
+  ASSERT_TRUE(std::filesystem::remove(modules_.path() / "nameless.xm"));
   EXPECT_EQ(Lint("a\r\n"),
             std::vector<std::string>{WithFolder(
                 "mag:1:1: error: the built-in tune 'nameless.xm' is not in the folder {folder}: "
@@ -485,7 +558,7 @@ std::vector<LintEntry> Chain(int length) {
   return entries;
 }
 
-TEST_F(LintTest, ThirtyThreeLinksInARowOverflowTheBackHistory) {
+TEST_F(LintTest, ThirtyThreeLinksInARowForgetTheOldestPage) {
   // The menu opens c1 (the first open) ... c32 is the 32nd open, and its link
   // would be the 33rd.
   std::vector<LintEntry> chain = Chain(33);
@@ -498,9 +571,10 @@ TEST_F(LintTest, ThirtyThreeLinksInARowOverflowTheBackHistory) {
   with33.insert(with33.end(), chain.begin(), chain.end());
   EXPECT_EQ(LintEntries(with33),
             std::vector<std::string>{
-                "ARTS/c32.TK2:1:8: error: the shortest way from ARTS/menu.TK2 to this document "
+                "ARTS/c32.TK2:1:8: warning: the shortest way from ARTS/menu.TK2 to this document "
                 "takes 32 links, so this link opens the 33rd document in a row: the back history "
-                "holds 32 and the reader ends with \"Menu Recursion Error !\" [history-depth]"});
+                "holds 32, and the reader forgets the oldest page in it: Esc no longer leads back "
+                "to ARTS/menu.TK2 [history-depth]"});
 
   // Thirty-two opens fit.
   std::vector<LintEntry> with32 = entries;
@@ -520,11 +594,12 @@ TEST_F(LintTest, FolderTreeInput) {
   std::filesystem::path tree = dir_.path() / "tree";
   for (const LintEntry& e : FixedEntries()) dir_.WriteFile("tree/" + e.name, e.data);
   dir_.WriteFile("tree/ARTS/a.TK2", Text("<#ICON p.png#>\r\n<#ICON q.png#>\r\n"));
-  for (const char* module : {"nv-qh.it", "nameless.xm", "tidewatr.xm"})
-    dir_.WriteFile(std::string("tree/") + module, {'m'});
   LintMagazine m;
   std::string error;
   ASSERT_TRUE(Lint_OpenMagazine(tree.string(), &m, &error)) << error;
+  EXPECT_EQ(m.moduleFolder, tree.string()) << "modules lie in the folder";
+  // The tree is in the memory backend; the player reads modules from the disk.
+  m.moduleFolder = Folder();
   std::vector<LintFinding> findings = Lint_Check(m);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(Lint_Format(findings[0]),
@@ -545,6 +620,7 @@ TEST_F(LintTest, ArchiveInputAndItsFolder) {
     ASSERT_TRUE(Lint_OpenMagazine(path, &m, &error)) << error;
     EXPECT_EQ(m.entries.size(), packed.size());
     EXPECT_EQ(m.moduleFolder, dir_.path().string()) << "modules lie beside the archive";
+    m.moduleFolder = Folder();
     EXPECT_TRUE(Lint_Check(m).empty()) << path;
   }
   LintMagazine m;
@@ -557,10 +633,10 @@ TEST_F(LintTest, ArchiveInputAndItsFolder) {
 }
 
 // The demo issue that this build made must lint clean: its folder, with the
-// archive and the tunes beside it.
+// archive and the tunes beside it (judged where the build wrote them).
 TEST(LintDemo, DemoIssueLintsClean) {
   ScratchDir dir;
-  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"}) {
+  for (const char* name : {"tavrik.rs"}) {
     std::ifstream in(std::string(TAVRIK_DEMO_DIR) + "/" + name, std::ios::binary);
     ASSERT_TRUE(in) << name;
     dir.WriteFile(std::string("demo/") + name,
@@ -570,6 +646,7 @@ TEST(LintDemo, DemoIssueLintsClean) {
   LintMagazine m;
   std::string error;
   ASSERT_TRUE(Lint_OpenMagazine(path, &m, &error)) << error;
+  m.moduleFolder = TAVRIK_DEMO_DIR;
   std::vector<std::string> lines;
   for (const LintFinding& f : Lint_Check(m)) lines.push_back(Lint_Format(f));
   EXPECT_EQ(lines, std::vector<std::string>{});

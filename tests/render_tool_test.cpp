@@ -48,31 +48,52 @@ class RenderTool : public ::testing::Test {
     ASSERT_FALSE(request_.magazine.empty());
   }
   void TearDown() override { Text_SetCodePage(0); }
+  // A point on the first link of the contents to another page, on the screen
+  // of the contents' first frame, and that page; found from the page itself.
+  bool ContentsLink(uint32_t* x, uint32_t* y, std::string* document) {
+    HeadlessRequest r = request_;
+    r.document = "ARTS/menu.TK2";
+    HeadlessFullPage full = Headless_RenderFullPage(r);
+    if (!full.ok || full.strips.empty()) return false;
+    const HeadlessStrip& first = full.strips[0];
+    for (const HeadlessArea& a : full.areas) {
+      int32_t middle = (a.top + a.bottom) / 2;
+      if (a.picture || a.target.rfind("ART:", 0) != 0 || middle >= first.pictureY + first.rows)
+        continue;
+      *x = uint32_t((a.left + a.right) / 2);
+      *y = uint32_t(first.screenY + middle - first.pictureY);
+      *document = a.target.substr(4);
+      return true;
+    }
+    return false;
+  }
   fs::path demo_ = fs::path(TAVRIK_DEMO_DIR);
   DiskDir dir_;
   HeadlessRequest request_;
 };
 
 TEST_F(RenderTool, AFrameIsThePngOfTheFrameTheReaderComposes) {
+  uint32_t linkX = 0, linkY = 0;
+  std::string linked;
+  ASSERT_TRUE(ContentsLink(&linkX, &linkY, &linked));
+  std::string onLink = "--pointer " + std::to_string(linkX) + "," + std::to_string(linkY);
   struct Case {
-    const char* args;
+    std::string args;
     const char* document;
     int32_t topRow;
     uint32_t x, y, buttons;
   } cases[] = {
       {"", "ARTS/menu.TK2", 0, 600, 10, 0},
       {"--row 7 --pointer 300,200", "ARTS/keepers.TK2", 7, 300, 200, 0},
-      {"--pointer 150,150", "ARTS/menu.TK2", 0, 150, 150, 0},   // on a link: red
+      {onLink, "ARTS/menu.TK2", 0, linkX, linkY, 0},            // on a link: red
       {"--pointer 130,410", "ARTS/guide.TK2", 0, 130, 410, 0},  // on a panel button
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     fs::path tool = dir_.path() / "tool.png", own = dir_.path() / "own.png";
     std::string out;
-    ASSERT_EQ(
-        RunTool(std::string(c.args) + " " + demo_.string() + " " + c.document + " " + tool.string(),
-                &out),
-        0)
+    ASSERT_EQ(RunTool(c.args + " " + demo_.string() + " " + c.document + " " + tool.string(), &out),
+              0)
         << out;
     EXPECT_EQ(out, "") << "nothing on standard output for a frame without a click";
     request_.document = c.document;
@@ -89,13 +110,16 @@ TEST_F(RenderTool, AFrameIsThePngOfTheFrameTheReaderComposes) {
 }
 
 TEST_F(RenderTool, AClickIsReportedAndNoTraceLineIsWritten) {
+  uint32_t x = 0, y = 0;
+  std::string linked;
+  ASSERT_TRUE(ContentsLink(&x, &y, &linked));
   std::string out;
   fs::path tool = dir_.path() / "tool.png";
-  ASSERT_EQ(
-      RunTool("--pointer 150,150 --click " + demo_.string() + " ARTS/menu.TK2 " + tool.string(),
-              &out),
-      0);
-  EXPECT_EQ(out, "the click opens the document ARTS/editor.TK2\n");
+  ASSERT_EQ(RunTool("--pointer " + std::to_string(x) + "," + std::to_string(y) + " --click " +
+                        demo_.string() + " ARTS/menu.TK2 " + tool.string(),
+                    &out),
+            0);
+  EXPECT_EQ(out, "the click opens the document " + linked + "\n");
 }
 
 TEST_F(RenderTool, FullIsThePngOfTheTallPicture) {

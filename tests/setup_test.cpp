@@ -188,7 +188,7 @@ TEST_F(SetupTest, AShortFileGivesTheDefaultsAndALongOneItsFirstTwentyFourBytes) 
   EXPECT_EQ(Fields(g_setup), kDefaults);
 }
 
-TEST_F(SetupTest, AFieldOutsideItsValuesGetsItsDefaultAndTheOthersAreKept) {
+TEST_F(SetupTest, AFieldOutsideItsValuesIsKeptAsTheFileHoldsIt) {
   const std::vector<int32_t> good = {1, 0, 1, 1, 602, 108};
   struct Case {
     size_t field;
@@ -204,14 +204,23 @@ TEST_F(SetupTest, AFieldOutsideItsValuesGetsItsDefaultAndTheOthersAreKept) {
     SysMemory_PutFile("tavrik.cfg",
                       Le({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]}));
     LoadSetup();
-    std::vector<int32_t> want = good;
-    want[c.field] = kDefaults[c.field];
-    EXPECT_EQ(Fields(g_setup), want);
+    EXPECT_EQ(Fields(g_setup), fields);
   }
 }
 
+TEST_F(SetupTest, AStoredTuneNoButtonNamesShowsNoneCheckedAndOkKeepsIt) {
+  SysMemory_PutFile("tavrik.cfg", Le({0, 1, 0, 0, 700, 107}));
+  LoadSetup();
+  DialogMemory_PushKey(VK_RETURN);
+  Dialog_Run(&DIALOG_1, nullptr, SetupDialogProc);
+  std::map<int32_t, bool> shown = Shown();
+  EXPECT_FALSE(shown[IDC_TUNE1] || shown[IDC_TUNE2] || shown[IDC_TUNE3]);
+  EXPECT_TRUE(shown[IDC_MSXPLAYER]);
+  EXPECT_EQ(g_setup.startTune, 700);
+  EXPECT_EQ(g_runViewer, 1);
+}
+
 TEST_F(SetupTest, ATuneNoButtonNamesShowsNoneCheckedAndStaysUntilOneIsChosen) {
-  // Only a record set by hand can hold one now that the file is checked.
   SetDefaultSetup();
   g_setup.startTune = 700;
   g_setup.soundQuality = 5;

@@ -1,6 +1,7 @@
 // The sound library's mixer without an audio device: the CD ring between a
 // reader thread and the audio thread, resampling of CD audio to the output
-// rate, the master volume, the sample formats, and a module's end.
+// rate, the master volume, the voice over it, the sample formats, and a
+// module's end.
 #include "platform/sound_mixer.h"
 
 #include "modwriter/module_writer.h"
@@ -198,6 +199,33 @@ TEST(SoundMixerTest, AnUnloopedModuleStopsAtItsEndALoopedOneGoesOn) {
   int16_t peak = 0;
   for (int16_t v : out) peak = std::max<int16_t>(peak, int16_t(std::abs(v)));
   EXPECT_GT(peak, 2000);
+}
+
+// The voice (a page read aloud) is mixed over the CD at its own level: the
+// master volume that ducks the CD leaves it as it is, its rate is its own,
+// and it ends as its stream does.
+TEST(SoundMixerTest, TheVoiceIsMixedOverTheRestAtItsOwnLevel) {
+  SoundMixer m(44100, false);
+  m.SetCd(std::make_shared<FixedCd>(100000, 8000, 8000));
+  m.SetVoice(std::make_shared<FixedCd>(22050, 4000, -4000), 22050);  // one second
+  EXPECT_TRUE(m.VoicePlaying());
+  m.SetVolume(25);  // before the first buffer: at once
+  std::vector<int16_t> out = Mix16(m, 4096);
+  EXPECT_NEAR(out[2 * 100], 2000 + 4000, 3) << "the CD at a quarter, the voice whole";
+  EXPECT_NEAR(out[2 * 100 + 1], 2000 - 4000, 3);
+  // At half the output's rate each of its frames lasts two: its second of
+  // frames is a second of output.
+  Mix16(m, 44100 - 4096 - 2048);
+  EXPECT_TRUE(m.VoicePlaying()) << "still speaking";
+  out = Mix16(m, 4096);
+  EXPECT_FALSE(m.VoicePlaying()) << "the voice's stream ended";
+  EXPECT_NEAR(out[2 * 4000], 2000, 3) << "the CD alone after it";
+  EXPECT_NEAR(out[2 * 4000 + 1], 2000, 3);
+  EXPECT_TRUE(m.CdPlaying());
+  m.SetVoice(std::make_shared<FixedCd>(1000, 1, 1), 22050);
+  auto old = m.SetVoice(nullptr, 0);
+  EXPECT_NE(old, nullptr) << "the voice taken out is given back";
+  EXPECT_FALSE(m.VoicePlaying());
 }
 
 TEST(SoundMixerTest, UnknownHandlesAndRefusedBytes) {

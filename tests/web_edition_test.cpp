@@ -239,7 +239,7 @@ TEST_F(WebSite, EveryReachablePageIsWrittenAndEveryBadLinkLeftOutWithAWarning) {
     // pages (the browser test watches every request); nothing else does.
     bool fetches =
         e.path().parent_path().filename() == "music" || e.path().filename() == "tavrik.js";
-    if (!fetches) EXPECT_FALSE(Has(text, "fetch(")) << e.path();
+    if (!fetches) { EXPECT_FALSE(Has(text, "fetch(")) << e.path(); }
   }
 }
 

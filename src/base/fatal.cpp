@@ -29,6 +29,7 @@ struct FatalDepthScope {
 struct RecoveryPoint {
   char* message;
   size_t size;
+  bool quiet;  // no "\n ERROR" line
 };
 
 // The innermost recovery step of this thread, null outside any (and while
@@ -48,8 +49,10 @@ struct RecoveryScope {
 
 void FatalError(const char* message) {
   const char* m = message ? message : "";
-  std::printf("\n ERROR %s ", m);
-  std::fflush(stdout);
+  if (!t_recovery || !t_recovery->quiet) {
+    std::printf("\n ERROR %s ", m);
+    std::fflush(stdout);
+  }
   if (RecoveryPoint* point = t_recovery) {
     if (point->size > 0) {
       std::strncpy(point->message, m, point->size - 1);
@@ -70,8 +73,10 @@ void FatalError(const char* message) {
   Sys_ExitProcess(0);
 }
 
-bool Fatal_RunRecoverable(void (*step)(void* context), void* context, char* message, size_t size) {
-  RecoveryPoint point{message, size};
+namespace {
+bool RunRecoverable(void (*step)(void* context), void* context, char* message, size_t size,
+                    bool quiet) {
+  RecoveryPoint point{message, size, quiet};
   if (message && size > 0) message[0] = 0;
   if (!message) point.size = 0;
   try {
@@ -79,6 +84,16 @@ bool Fatal_RunRecoverable(void (*step)(void* context), void* context, char* mess
     step(context);
     return true;
   } catch (const FatalUnwind&) { return false; }
+}
+}  // namespace
+
+bool Fatal_RunRecoverable(void (*step)(void* context), void* context, char* message, size_t size) {
+  return RunRecoverable(step, context, message, size, false);
+}
+
+bool Fatal_RunRecoverableQuietly(void (*step)(void* context), void* context, char* message,
+                                 size_t size) {
+  return RunRecoverable(step, context, message, size, true);
 }
 
 bool Fatal_Recovering() { return t_recovery != nullptr; }

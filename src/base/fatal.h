@@ -28,13 +28,19 @@ void DebugTrace(const char* text);
 // place a fatal error on its thread returns to. The reader's code releases
 // what it holds before it fails (or holds it in objects that are destroyed
 // on the way out), so an unwound step has given back everything it took.
-// Nothing else sets a recovery point: outside author mode every fatal error
-// ends the process as it always did.
+// Nothing else in the reader sets a recovery point: outside author mode
+// every fatal error ends the process as it always did. (The linter lays
+// documents out inside one, to report a layout that would end the reader.)
 
 // Runs step(context) as a recovery step on the calling thread. True when it
 // returned; false when a fatal error was raised in it, with the message (cut
 // to size - 1 bytes) in message. Steps nest; each catches its own.
 bool Fatal_RunRecoverable(void (*step)(void* context), void* context, char* message, size_t size);
+
+// As Fatal_RunRecoverable, but a fatal error in the step writes no line:
+// for a tool that reports the message in its own form (the linter).
+bool Fatal_RunRecoverableQuietly(void (*step)(void* context), void* context, char* message,
+                                 size_t size);
 
 // True while a recovery step runs on the calling thread and no pause holds.
 bool Fatal_Recovering();

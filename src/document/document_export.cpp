@@ -3,6 +3,7 @@
 #include "document/document.h"
 
 #include "base/fatal.h"
+#include "document/text_utf8.h"
 #include "platform/system.h"
 
 #include <cstdint>
@@ -59,6 +60,7 @@ void Document_ExportText(const Document* doc) {
 
   auto* out = static_cast<uint8_t*>(AllocOrDie(doc->textLength));
   int32_t kept = doc->text ? Document_StripTags(doc->text, doc->textLength, out) : 0;
+  if (g_exportUtf8) kept = Document_ExportToUtf8(&out, kept);
   // DIVERGES(export-keeps-earlier-files): the original opened "art-N.txt"
   // for writing whatever stood there, so every run began again at art-0.txt
   // and overwrote what the reader had saved in earlier sessions; a number

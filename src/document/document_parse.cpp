@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "document/document_alloc.h"
 #include "document/document_fonts.h"
+#include "document/document_watch.h"
 #include "document/markup_numbers.h"
 #include "document/markup_tags.h"
 #include "fonts/bitmap_font.h"
@@ -38,6 +39,8 @@ struct ParseState {
   char* nextRunText;    // free space in doc->runText
   IconEntry* lastIcon;  // the empty entry at the end of the list
   DocFontTable* fonts;  // the fonts made so far
+  // A tool's watch on the parse; null for the reader's own.
+  const DocumentParseWatch* watch;
 };
 
 // Sums and positions are kept in 64 bits and stored saturated.
@@ -141,6 +144,9 @@ void AppendRun(ParseState& st, int32_t from, int32_t to, bool lineFeed, int64_t 
   r.selected = st.target ? 1 : 0;
   r.target = st.target;
   r.justified = st.justified ? 1 : 0;
+  if (st.watch && st.watch->run)
+    st.watch->run(st.watch->context, doc, doc->runCount - 1, from, to,
+                  st.font ? st.widths : nullptr, st.width);
 }
 
 void ApplyFontStyle(ParseState& st, const uint8_t* v, const uint8_t* end) {
@@ -251,6 +257,15 @@ void ApplyTag(ParseState& st, int32_t p, int32_t tagEnd) {
   }
 }
 
+// What a watch is shown of the style after a tag.
+DocumentParseStyle WatchedStyle(const ParseState& st) {
+  DocumentParseStyle s{st.red,    st.green,  st.blue,      st.width, st.height,
+                       st.weight, st.italic, st.underline, {},       st.bitmapMode,
+                       st.font,   st.target, st.justified, st.penX,  st.penY};
+  std::memcpy(s.face, st.face, sizeof s.face);
+  return s;
+}
+
 void Walk(ParseState& st) {
   const uint8_t* t = st.t;
   int32_t len = st.len;
@@ -267,12 +282,16 @@ void Walk(ParseState& st) {
       st.penY += st.height;
       st.penX = 0;
       start = p + 1;
+      if (st.watch && st.watch->lineFeed)
+        st.watch->lineFeed(st.watch->context, st.doc, p, st.height);
     } else if (Markup_IsTagOpener(t, len, p)) {
       int64_t w = Measure(st, start, p);
       AppendRun(st, start, p, false, w);
       st.penX += w;
       int32_t tagEnd = Markup_TagEnd(t, len, p);
       ApplyTag(st, p, tagEnd);
+      if (st.watch && st.watch->tag)
+        st.watch->tag(st.watch->context, st.doc, p, tagEnd, WatchedStyle(st));
       start = tagEnd < len ? tagEnd + 1 : len;
     } else {
       nextLt = NextByte(t, len, p + 1, '<');
@@ -301,6 +320,7 @@ void StartState(ParseState& st, Document* doc, const int32_t* defaultWidths) {
   st.justified = false;
   st.penX = 0;
   st.penY = 0;
+  st.watch = nullptr;
 }
 
 // Loads name into the cache unless it is there; a name still not found
@@ -337,8 +357,9 @@ void StartDocument(Document* doc, const char* name) {
 }
 
 // The parse and layout of n bytes in scratch.loaded, a block with 8 zero
-// bytes after them.
-Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
+// bytes after them; the pictures are loaded when preload is set.
+Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n,
+                      const DocumentParseWatch* watch, bool preload) {
   uint8_t* loaded = scratch.loaded;
   loaded[n] = '\n';
   loaded[n + 1] = '\n';
@@ -372,16 +393,28 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n) {
   st.lastIcon = doc->icons;
   DocFonts_Init(&scratch.fonts, counts.fontTags);
   st.fonts = &scratch.fonts;
+  st.watch = watch;
   Walk(st);
   DocFonts_Free(&scratch.fonts);
   Heap_Free(scratch.defaultWidths);
   scratch.defaultWidths = nullptr;
 
-  for (IconEntry* e = doc->icons; e->next; e = e->next) {
+  for (IconEntry* e = doc->icons; preload && e->next; e = e->next) {
     PreloadPicture(e->picture);
     if (e->hoverPicture) PreloadPicture(e->hoverPicture);
   }
   return doc;
+}
+
+// The parse of length bytes given in text rather than loaded.
+Document* ParseGiven(Document* doc, const char* name, const uint8_t* text, int32_t length,
+                     const DocumentParseWatch* watch, bool preload) {
+  StartDocument(doc, name);
+  ParseScratch scratch;
+  int32_t n = length > 0 ? length : 0;
+  scratch.loaded = static_cast<uint8_t*>(AllocOrDie(n));
+  if (n > 0) std::memcpy(scratch.loaded, text, size_t(n));
+  return ParseLoaded(doc, scratch, n, watch, preload);
 }
 
 }  // namespace
@@ -391,16 +424,16 @@ Document* Document_Parse(Document* doc, const char* name) {
   ParseScratch scratch;
   int32_t n = 0;
   scratch.loaded = LoadBinary(doc->name, &n);
-  return ParseLoaded(doc, scratch, n);
+  return ParseLoaded(doc, scratch, n, nullptr, true);
 }
 
 Document* Document_ParseText(Document* doc, const char* name, const uint8_t* text, int32_t length) {
-  StartDocument(doc, name);
-  ParseScratch scratch;
-  int32_t n = length > 0 ? length : 0;
-  scratch.loaded = static_cast<uint8_t*>(AllocOrDie(n));
-  if (n > 0) std::memcpy(scratch.loaded, text, size_t(n));
-  return ParseLoaded(doc, scratch, n);
+  return ParseGiven(doc, name, text, length, nullptr, true);
+}
+
+Document* Document_LayOutText(Document* doc, const char* name, const uint8_t* text, int32_t length,
+                              const DocumentParseWatch* watch) {
+  return ParseGiven(doc, name, text, length, watch, false);
 }
 
 Document* Document_Destroy(Document* doc) {

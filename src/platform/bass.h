@@ -74,8 +74,9 @@ BassBool BASS_ChannelStop(BassDword handle);
 BassBool BASS_SetVolume(BassDword volume);
 
 // Makes the CD functions ready on the named drive, or the default drive when
-// drive is null. The name may also be a disc image (a ".cue" sheet) in the
-// real backend. Non-zero on success, and when they are ready already.
+// drive is null: the disc image in use (cd_image.h) when there is one. The
+// name may also be a disc image's cue sheet (".cue") in the real backend.
+// Non-zero on success, and when they are ready already.
 BassBool BASS_CDInit(const char* drive);
 
 // Releases the CD functions.

@@ -3,6 +3,8 @@
 #include "platform/bass_memory.h"
 #include "platform/bass.h"
 
+#include "platform/cd_image_sheet.h"
+
 #include <mutex>
 
 namespace {
@@ -25,6 +27,12 @@ thread_local int t_error = BASS_OK;
 void Record(std::string line) { F().calls.push_back(std::move(line)); }
 
 std::string N(long long v) { return std::to_string(v); }
+
+// The disc image in use, with its tray closed, or the setting.
+bool DiscInDrive() {
+  if (CdImage_Current()) return !CdImage_TrayOpen();
+  return F().settings.discInDrive;
+}
 
 }  // namespace
 
@@ -125,8 +133,10 @@ BassBool BASS_SetVolume(BassDword volume) {
 BassBool BASS_CDInit(const char* drive) {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   Record(std::string("BASS_CDInit(") + (drive ? "\"" + std::string(drive) + "\"" : "0") + ")");
-  t_error = F().settings.cdInitSucceeds ? BASS_OK : BASS_ERROR_UNKNOWN;
-  return F().settings.cdInitSucceeds ? 1 : 0;
+  // A disc image in use stands in the default drive, which is then there.
+  bool ok = F().settings.cdInitSucceeds || (!drive && CdImage_Current());
+  t_error = ok ? BASS_OK : BASS_ERROR_UNKNOWN;
+  return ok ? 1 : 0;
 }
 
 void BASS_CDFree() {
@@ -139,18 +149,22 @@ BassBool BASS_CDInDrive() {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   Record("BASS_CDInDrive()");
   t_error = BASS_OK;
-  return F().settings.discInDrive ? 1 : 0;
+  return DiscInDrive() ? 1 : 0;
 }
 
 BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait) {
   std::lock_guard<std::recursive_mutex> g(F().lock);
   Record("BASS_CDPlay(" + N(track) + "," + N(loop) + "," + N(wait) + ")");
   const BassMemorySettings& s = F().settings;
-  if (!s.discInDrive) {
+  if (!DiscInDrive()) {
     t_error = BASS_ERROR_NOCD;
     return 0;
   }
-  int code = track < s.trackCodes.size() ? s.trackCodes[track] : BASS_ERROR_CDTRACK;
+  // A disc image in use gives its own tracks' codes.
+  std::shared_ptr<const CdImageSheet> image = CdImage_Current();
+  int code = image                         ? CdImage_TrackCode(*image, track)
+             : track < s.trackCodes.size() ? s.trackCodes[track]
+                                           : BASS_ERROR_CDTRACK;
   t_error = code;
   return code == BASS_OK ? 1 : 0;
 }

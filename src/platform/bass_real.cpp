@@ -1,21 +1,25 @@
 // The sound library over SDL audio, libopenmpt and libcdio. One SDL output
 // device runs a SoundMixer in its callback; modules are parsed by libopenmpt;
-// CD audio is read digitally from the default drive by a reader thread into a
-// ring that the mixer drains. One recursive lock serialises the BASS_* calls
-// of both of the reader's threads; the audio thread only ever takes the
-// mixer's own lock.
+// CD audio is read digitally from the default drive, or from the disc image
+// that stands in for it, by a reader thread into a ring that the mixer
+// drains. One recursive lock serialises the BASS_* calls of both of the
+// reader's threads; the audio thread only ever takes the mixer's own lock.
+#include "platform/bass_real.h"
 #include "platform/bass.h"
 
+#include "platform/cd_image_sheet.h"
 #include "platform/cdio_log.h"
 #include "platform/module_file.h"
 #include "platform/sound_mixer.h"
 
 #include <SDL.h>
 #include <cdio/cdio.h>
+#include <strings.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -38,6 +42,10 @@ struct Output {
 struct CdDrive {
   CdIo_t* cdio = nullptr;
   std::mutex io;  // the handle, shared by the API calls and the reader thread
+  // A disc image in place of cdio: the one standing in the default drive
+  // (its tray then counts), or one named to BASS_CDInit.
+  std::shared_ptr<const CdImageSheet> image;
+  bool imageInDrive = false;
   std::shared_ptr<CdRingSource> stream;
   std::thread reader;
 };
@@ -46,6 +54,10 @@ struct Library {
   std::recursive_mutex lock;  // held by every BASS_* call for its whole length
   Output out;
   CdDrive cd;
+  // The page read aloud, mixed over the rest; its ring belongs to the
+  // speech backend's thread, which this cancels when the output goes.
+  std::shared_ptr<CdRingSource> voice;
+  int voiceRate = 0;
   uint32_t volume = 100;
   HMUSIC nextHandle = 1;
 };
@@ -119,6 +131,20 @@ void CloseOutput() {
 
 // --- CD reading ---------------------------------------------------------------------
 
+void StopVoice() {
+  if (L().out.mixer) L().out.mixer->SetVoice(nullptr, 0);
+  if (L().voice) L().voice->Cancel();
+  L().voice.reset();
+}
+
+// An output that was opened only for the CD or the voice, once neither is
+// left for it.
+void CloseOutputNoOneNeeds() {
+  Output& out = L().out;
+  if (out.device && !out.initialised && !L().cd.stream && !(L().voice && !L().voice->Over()))
+    CloseOutput();
+}
+
 void StopCdStream() {
   CdDrive& cd = L().cd;
   if (L().out.mixer) L().out.mixer->SetCd(nullptr);
@@ -156,6 +182,7 @@ void ReadTrack(std::shared_ptr<CdRingSource> ring, lsn_t first, lsn_t last, bool
 // Called with the library's lock held.
 bool DiscPresent() {
   CdDrive& cd = L().cd;
+  if (cd.image) return !cd.imageInDrive || !CdImage_TrayOpen();
   bool changed;
   {
     std::lock_guard<std::mutex> g(cd.io);
@@ -180,6 +207,17 @@ bool DiscPresent() {
   return cdio_get_num_tracks(cd.cdio) != CDIO_INVALID_TRACK;
 }
 
+bool IsCueSheetName(const char* name) {
+  size_t n = std::strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ".cue") == 0;
+}
+
+// Called with the library's lock held.
+bool CdOpen() {
+  std::lock_guard<std::mutex> io(L().cd.io);
+  return L().cd.cdio || L().cd.image;
+}
+
 }  // namespace
 
 BassDword BASS_GetVersion() { return Ok(BASS_VERSION_08); }
@@ -189,28 +227,30 @@ BassBool BASS_Init(int device, BassDword freq, BassDword flags, void* /*window: 
   Output& out = L().out;
   if (out.initialised) return Fail(BASS_ERROR_ALREADY, 0);
   if (device == 0 || device < -1 || freq < 4000 || freq > 192000) return Fail(BASS_ERROR_DEVICE, 0);
-  // An output opened only for the CD gives way to the one asked for; the
-  // track goes on in the new output.
+  // An output opened only for the CD or the voice gives way to the one
+  // asked for; the track and the voice go on in the new output.
   std::shared_ptr<CdSource> cd;
   if (out.device) {
     cd = out.mixer->SetCd(nullptr);
     CloseOutput();
   }
+  auto carryOver = [&] {
+    if (cd) out.mixer->SetCd(cd);
+    if (L().voice) out.mixer->SetVoice(L().voice, L().voiceRate);
+    if (cd || L().voice) SDL_PauseAudioDevice(out.device, 0);
+  };
   bool eightBit = (flags & BASS_DEVICE_8BITS) != 0;
   if (!OpenOutput(device, int(freq), eightBit)) {
-    if (cd && OpenOutput(-1, kCdFrequency, false)) {
-      out.mixer->SetCd(cd);
-      SDL_PauseAudioDevice(out.device, 0);
-    } else if (cd) {
-      StopCdStream();
+    if ((cd || L().voice) && OpenOutput(-1, kCdFrequency, false)) {
+      carryOver();
+    } else {
+      if (cd) StopCdStream();
+      StopVoice();
     }
     return Fail(BASS_ERROR_DEVICE, 0);
   }
   out.initialised = true;
-  if (cd) {
-    out.mixer->SetCd(cd);
-    SDL_PauseAudioDevice(out.device, 0);
-  }
+  carryOver();
   return Ok(1);
 }
 
@@ -224,6 +264,7 @@ BassBool BASS_Start() {
 void BASS_Free() {
   std::lock_guard<std::recursive_mutex> g(L().lock);
   StopCdStream();
+  StopVoice();
   CloseOutput();
   t_error = BASS_OK;
 }
@@ -293,7 +334,18 @@ BassBool BASS_CDInit(const char* drive) {
   std::lock_guard<std::recursive_mutex> g(L().lock);
   CdDrive& cd = L().cd;
   std::lock_guard<std::mutex> io(cd.io);
-  if (cd.cdio) return Ok(1);
+  if (cd.cdio || cd.image) return Ok(1);
+  // A disc image stands for the default drive when one is in use, and a
+  // cue sheet may be named: both are read by the image code, never by
+  // libcdio's own parser.
+  if (!drive) cd.image = CdImage_Current();
+  cd.imageInDrive = cd.image != nullptr;
+  if (drive && IsCueSheetName(drive)) {
+    std::string problem;
+    cd.image = CdImage_Load(drive, &problem);
+    if (!cd.image) return Fail(BASS_ERROR_DEVICE, 0);
+  }
+  if (cd.image) return Ok(1);
   Platform_QuietCdioLog();
   // The default drive is looked for among the real devices only; a name may
   // also be a disc image, which is how the backend is tested without a drive.
@@ -310,32 +362,31 @@ void BASS_CDFree() {
     std::lock_guard<std::mutex> io(cd.io);
     if (cd.cdio) cdio_destroy(cd.cdio);
     cd.cdio = nullptr;
+    cd.image.reset();
+    cd.imageInDrive = false;
   }
   // An output that was opened only for the CD is not needed any more.
-  if (L().out.device && !L().out.initialised) CloseOutput();
+  CloseOutputNoOneNeeds();
   t_error = BASS_OK;
 }
 
 BassBool BASS_CDInDrive() {
   std::lock_guard<std::recursive_mutex> g(L().lock);
-  {
-    std::lock_guard<std::mutex> io(L().cd.io);
-    if (!L().cd.cdio) return Fail(BASS_ERROR_INIT, 0);
-  }
+  if (!CdOpen()) return Fail(BASS_ERROR_INIT, 0);
   return Ok(DiscPresent() ? 1 : 0);
 }
 
 BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait) {
   std::lock_guard<std::recursive_mutex> g(L().lock);
   CdDrive& cd = L().cd;
-  {
-    std::lock_guard<std::mutex> io(cd.io);
-    if (!cd.cdio) return Fail(BASS_ERROR_INIT, 0);
-  }
+  if (!CdOpen()) return Fail(BASS_ERROR_INIT, 0);
   StopCdStream();  // the new track replaces the one that plays
   if (!DiscPresent()) return Fail(BASS_ERROR_NOCD, 0);
-  lsn_t first, last;
-  {
+  lsn_t first = 0, last = 0;
+  if (cd.image) {
+    int code = CdImage_TrackCode(*cd.image, track);
+    if (code != BASS_OK) return Fail(code, 0);
+  } else {
     std::lock_guard<std::mutex> io(cd.io);
     track_t count = cdio_get_num_tracks(cd.cdio);
     track_t base = cdio_get_first_track_num(cd.cdio);
@@ -353,7 +404,10 @@ BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait) {
   if (!out.device && !OpenOutput(-1, kCdFrequency, false)) return Fail(BASS_ERROR_DEVICE, 0);
   auto ring = std::make_shared<CdRingSource>(kCdRingFrames);
   cd.stream = ring;
-  cd.reader = std::thread(ReadTrack, ring, first, last, loop != 0);
+  if (cd.image)
+    cd.reader = std::thread(CdImage_ReadTrack, cd.image, track, ring, loop != 0);
+  else
+    cd.reader = std::thread(ReadTrack, ring, first, last, loop != 0);
   out.mixer->SetCd(ring);
   SDL_PauseAudioDevice(out.device, 0);  // CD audio plays with or without BASS_Start
   if (wait) {
@@ -365,3 +419,20 @@ BassBool BASS_CDPlay(BassDword track, BassBool loop, BassBool wait) {
 }
 
 int BASS_ErrorGetCode() { return t_error; }
+
+bool BassReal_PlayVoice(std::shared_ptr<CdRingSource> voice, int rate) {
+  std::lock_guard<std::recursive_mutex> g(L().lock);
+  StopVoice();
+  Output& out = L().out;
+  if (!out.device && !OpenOutput(-1, kCdFrequency, false)) return false;
+  L().voice = voice;
+  L().voiceRate = rate;
+  out.mixer->SetVoice(std::move(voice), rate);
+  SDL_PauseAudioDevice(out.device, 0);  // the voice speaks with or without BASS_Start
+  return true;
+}
+
+void BassReal_StopVoice(const std::shared_ptr<CdRingSource>& voice) {
+  std::lock_guard<std::recursive_mutex> g(L().lock);
+  if (L().voice == voice) StopVoice();
+}

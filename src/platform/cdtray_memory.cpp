@@ -1,6 +1,9 @@
-// The recording tray: no drive, every command written down.
+// The recording tray: no drive, every command written down; a disc image
+// in use has its tray moved too.
 #include "platform/cdtray_memory.h"
 #include "platform/cdtray.h"
+
+#include "platform/cd_image_sheet.h"
 
 #include <mutex>
 
@@ -17,16 +20,17 @@ Tray& T() {
   return *t;
 }
 
-bool Record(const char* command) {
+bool Record(const char* command, bool open) {
   std::lock_guard<std::mutex> g(T().lock);
   T().calls.push_back(command);
+  if (T().result && CdImage_Current()) CdImage_SetTrayOpen(open);
   return T().result;
 }
 
 }  // namespace
 
-bool CdTray_Open() { return Record("open"); }
-bool CdTray_Close() { return Record("close"); }
+bool CdTray_Open() { return Record("open", true); }
+bool CdTray_Close() { return Record("close", false); }
 
 void CdTrayMemory_Reset() {
   std::lock_guard<std::mutex> g(T().lock);

@@ -1,6 +1,6 @@
 // The sound library's mixer: modules through libopenmpt, the CD stream
-// resampled to the output rate, the master volume, and the conversion to the
-// output's sample format.
+// resampled to the output rate, the master volume, the voice over them, and
+// the conversion to the output's sample format.
 #include "platform/sound_mixer.h"
 
 #include "platform/bass.h"
@@ -132,6 +132,11 @@ size_t CdRingSource::Buffered() {
   return count_;
 }
 
+bool CdRingSource::Over() {
+  std::lock_guard<std::mutex> g(lock_);
+  return cancelled_ || (finished_ && count_ == 0);
+}
+
 // --- SoundMixer ------------------------------------------------------------------
 
 SoundMixer::SoundMixer(int freq, bool eightBit)
@@ -139,7 +144,10 @@ SoundMixer::SoundMixer(int freq, bool eightBit)
       eightBit_(eightBit),
       acc_(kChunkFrames * 2),
       render_(kChunkFrames * 2),
-      cdFrames_(kChunkFrames * 2) {}
+      voiceAcc_(kChunkFrames * 2) {
+  cd_.frames.resize(kChunkFrames * 2);
+  voice_.frames.resize(kChunkFrames * 2);
+}
 
 int SoundMixer::BufferFrames(int freq) {
   // The smallest power of two that holds 20 ms: short enough that a switch
@@ -218,19 +226,34 @@ bool SoundMixer::IsPlaying(uint32_t handle) {
   return it != modules_.end() && it->second.playing;
 }
 
+std::shared_ptr<CdSource> SoundMixer::Stream::Replace(std::shared_ptr<CdSource> s, int r) {
+  std::shared_ptr<CdSource> old = std::move(source);
+  source = std::move(s);
+  rate = r > 0 ? r : kCdFrequency;
+  pos = 0;
+  prev[0] = prev[1] = next[0] = next[1] = 0;
+  at = have = 0;
+  return old;
+}
+
 std::shared_ptr<CdSource> SoundMixer::SetCd(std::shared_ptr<CdSource> cd) {
   std::lock_guard<std::mutex> g(lock_);
-  std::shared_ptr<CdSource> old = std::move(cd_);
-  cd_ = std::move(cd);
-  cdPos_ = 0;
-  cdPrev_[0] = cdPrev_[1] = cdNext_[0] = cdNext_[1] = 0;
-  cdAt_ = cdHave_ = 0;
-  return old;
+  return cd_.Replace(std::move(cd), kCdFrequency);
 }
 
 bool SoundMixer::CdPlaying() {
   std::lock_guard<std::mutex> g(lock_);
-  return cd_ != nullptr;
+  return cd_.source != nullptr;
+}
+
+std::shared_ptr<CdSource> SoundMixer::SetVoice(std::shared_ptr<CdSource> voice, int rate) {
+  std::lock_guard<std::mutex> g(lock_);
+  return voice_.Replace(std::move(voice), rate);
+}
+
+bool SoundMixer::VoicePlaying() {
+  std::lock_guard<std::mutex> g(lock_);
+  return voice_.source != nullptr;
 }
 
 void SoundMixer::SetVolume(uint32_t percent) {
@@ -239,31 +262,31 @@ void SoundMixer::SetVolume(uint32_t percent) {
   if (!mixed_) appliedGain_ = gain_;
 }
 
-void SoundMixer::AddCd(float* acc, size_t frames) {
-  const double step = double(kCdFrequency) / freq_;
-  for (size_t i = 0; i < frames && cd_; i++) {
-    float t = float(cdPos_);
-    acc[2 * i] += cdPrev_[0] + (cdNext_[0] - cdPrev_[0]) * t;
-    acc[2 * i + 1] += cdPrev_[1] + (cdNext_[1] - cdPrev_[1]) * t;
-    double next = cdPos_ + step;
+void SoundMixer::AddStream(Stream& s, float* acc, size_t frames) {
+  const double step = double(s.rate) / freq_;
+  for (size_t i = 0; i < frames && s.source; i++) {
+    float t = float(s.pos);
+    acc[2 * i] += s.prev[0] + (s.next[0] - s.prev[0]) * t;
+    acc[2 * i + 1] += s.prev[1] + (s.next[1] - s.prev[1]) * t;
+    double next = s.pos + step;
     while (next >= 1.0) {
-      if (cdAt_ == cdHave_) {
+      if (s.at == s.have) {
         bool ended = false;
-        cdHave_ = cd_->Read(cdFrames_.data(), kChunkFrames, &ended);
-        cdAt_ = 0;
-        if (cdHave_ == 0) {
-          if (ended) cd_.reset();
+        s.have = s.source->Read(s.frames.data(), kChunkFrames, &ended);
+        s.at = 0;
+        if (s.have == 0) {
+          if (ended) s.source.reset();
           return;  // an underrun: silence until the reader catches up
         }
       }
-      cdPrev_[0] = cdNext_[0];
-      cdPrev_[1] = cdNext_[1];
-      cdNext_[0] = cdFrames_[2 * cdAt_] / 32768.0f;
-      cdNext_[1] = cdFrames_[2 * cdAt_ + 1] / 32768.0f;
-      cdAt_++;
+      s.prev[0] = s.next[0];
+      s.prev[1] = s.next[1];
+      s.next[0] = s.frames[2 * s.at] / 32768.0f;
+      s.next[1] = s.frames[2 * s.at + 1] / 32768.0f;
+      s.at++;
       next -= 1.0;
     }
-    cdPos_ = next;
+    s.pos = next;
   }
 }
 
@@ -275,7 +298,7 @@ void SoundMixer::MixChunk(float* acc, size_t frames) {
     for (size_t i = 0; i < 2 * got; i++) acc[i] += render_[i];
     if (got < frames) e.playing = false;  // the song is over
   }
-  if (cd_) AddCd(acc, frames);
+  if (cd_.source) AddStream(cd_, acc, frames);
 }
 
 void SoundMixer::Mix(uint8_t* out, size_t bytes) {
@@ -284,13 +307,15 @@ void SoundMixer::Mix(uint8_t* out, size_t bytes) {
   while (frames > 0) {
     size_t n = std::min(frames, kChunkFrames);
     MixChunk(acc_.data(), n);
+    std::fill(voiceAcc_.begin(), voiceAcc_.begin() + ptrdiff_t(2 * n), 0.0f);
+    if (voice_.source) AddStream(voice_, voiceAcc_.data(), n);
     // The volume glides to its new value over the chunk instead of jumping,
     // which would click.
     float from = appliedGain_, delta = (gain_ - appliedGain_) / float(n);
     for (size_t i = 0; i < n; i++) {
       float gain = from + delta * float(i + 1);
       for (int c = 0; c < 2; c++) {
-        float v = std::clamp(acc_[2 * i + c] * gain, -1.0f, 1.0f);
+        float v = std::clamp(acc_[2 * i + c] * gain + voiceAcc_[2 * i + c], -1.0f, 1.0f);
         if (eightBit_) {
           *out++ = uint8_t(std::lround(128.0f + v * 127.0f));
         } else {

@@ -1,6 +1,7 @@
 // Inside the sound library only: the mixer that the SDL audio callback runs.
-// It holds the loaded modules (libopenmpt), the one CD stream and the master
-// volume, and renders them into the output format. Its own lock makes every
+// It holds the loaded modules (libopenmpt), the one CD stream, the one voice
+// (the page read aloud) and the master volume, and renders them into the
+// output format. Its own lock makes every
 // method safe to call from any thread while the audio thread mixes; the slow
 // work (parsing a module) happens outside that lock.
 //
@@ -81,6 +82,8 @@ class CdRingSource : public CdSource {
   void Cancel();
   // Frames written and not yet read.
   size_t Buffered();
+  // Cancelled, or finished and read to its end.
+  bool Over();
 
  private:
   std::mutex lock_;
@@ -116,6 +119,12 @@ class SoundMixer {
   std::shared_ptr<CdSource> SetCd(std::shared_ptr<CdSource> cd);
   bool CdPlaying();
 
+  // Replaces the voice (null: none): a stream of frames at rate Hz mixed
+  // over the music and the CD at its own level, which the master volume
+  // does not lower. The old one is given back.
+  std::shared_ptr<CdSource> SetVoice(std::shared_ptr<CdSource> voice, int rate);
+  bool VoicePlaying();
+
   // Master volume in percent, 0 to 100 (larger values are taken as 100).
   void SetVolume(uint32_t percent);
 
@@ -127,21 +136,26 @@ class SoundMixer {
     std::shared_ptr<SoundModule> module;
     bool playing = false;
   };
+  // A stream resampled linearly to the output frequency.
+  struct Stream {
+    std::shared_ptr<CdSource> source;
+    int rate = kCdFrequency;
+    double pos = 0;
+    float prev[2] = {0, 0}, next[2] = {0, 0};
+    size_t at = 0, have = 0;
+    std::vector<int16_t> frames;
+    std::shared_ptr<CdSource> Replace(std::shared_ptr<CdSource> s, int r);
+  };
   void MixChunk(float* acc, size_t frames);
-  void AddCd(float* acc, size_t frames);
+  void AddStream(Stream& stream, float* acc, size_t frames);
 
   const int freq_;
   const bool eightBit_;
   std::mutex lock_;
   std::map<uint32_t, Entry> modules_;
-  std::shared_ptr<CdSource> cd_;
+  Stream cd_, voice_;
   float gain_ = 1.0f;         // wanted
   float appliedGain_ = 1.0f;  // reached at the end of the last buffer
   bool mixed_ = false;        // a buffer was mixed: later changes glide
-  std::vector<float> acc_, render_;
-  std::vector<int16_t> cdFrames_;
-  // Linear resampling of the CD stream to the output frequency.
-  double cdPos_ = 0;
-  float cdPrev_[2] = {0, 0}, cdNext_[2] = {0, 0};
-  size_t cdAt_ = 0, cdHave_ = 0;
+  std::vector<float> acc_, render_, voiceAcc_;
 };

@@ -32,7 +32,10 @@ void CrossFadeStep(uint16_t* previous, const uint16_t* page, void* surface) {
     if (convert) blend = Convert565_Word(blend);
     std::memcpy(s + i, &blend, 4);
   }
-  // The clock paces the fade, not the flip; a 1 ms sleep between reads
-  // keeps the wait from spinning the processor.
+  // The clock paces the fade, not the flip.
+  // DIVERGES(fade-wait-sleeps): the original read the clock in a tight loop
+  // until the step's 50 ms were up; we sleep 1 ms between reads, which ends
+  // each step at the same clock time without a core spinning at full speed
+  // for the whole fade (a plainly wrong cost on today's machines).
   while (Sys_Milliseconds() - t0 < kFadeStepMs) Sys_Sleep(1);
 }

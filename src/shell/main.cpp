@@ -1,7 +1,7 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
-//   tavrik [--window] [--scale N] [--resume] [FOLDER]
-//   tavrik [--window] [--scale N] [--resume] --author DIR
+//   tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] [FOLDER]
+//   tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] --author DIR
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <string>
 #include "base/magazine.h"
 
+#include "platform/cd_image.h"
 #include "platform/system.h"
 #include "resources/archive.h"
 #include "shell/reading_state.h"
@@ -28,8 +29,8 @@ namespace {
 const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";
 
 const char kUsage[] =
-    "usage: tavrik [--window] [--scale N] [--resume] [FOLDER]\n"
-    "       tavrik [--window] [--scale N] [--resume] --author DIR\n"
+    "usage: tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] [FOLDER]\n"
+    "       tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
     "\n"
@@ -44,6 +45,14 @@ const char kUsage[] =
     "               it changes, at the same row, and a page that fails shows its\n"
     "               error instead of ending the reader (Esc goes back). \"tavrik-pack\n"
     "               create tavrik.rs DIR\" packs the same tree for release.\n"
+    "  --export-utf8\n"
+    "               S saves the page's text in UTF-8 with this system's line ends\n"
+    "               (the characters as the reader draws them) instead of the\n"
+    "               magazine's own bytes\n"
+    "  --cd IMAGE   a disc image stands in for the CD drive: a .cue sheet with its\n"
+    "               .bin, or with WAV or FLAC tracks (44100 Hz); F5 to F8 and the\n"
+    "               magazine's CD links play its tracks, F5 takes it out and puts\n"
+    "               it back. The files it names must lie in the sheet's folder.\n"
     "  --resume     after the cover, straight back to the page and row the last run\n"
     "               of this magazine stopped at (kept in $XDG_STATE_HOME/tavrik,\n"
     "               ~/.local/state/tavrik when that is not set)\n"
@@ -53,9 +62,11 @@ const char kUsage[] =
     "While reading: the arrow keys scroll, Esc or the right button goes back, S\n"
     "saves the page as art-N.txt, X quits; F1 to F3 choose a tune, F9 stops it;\n"
     "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
-    "stops the CD; F12 saves the screen as tavrik-NNN.png. Ctrl+F or / searches\n"
-    "every page, B marks the row on the screen, R on the contents page continues\n"
-    "where the last run stopped, ? shows every key.\n";
+    "stops the CD; F12 saves the screen as tavrik-NNN.png; T reads the page aloud\n"
+    "from its first row on screen (speech-dispatcher, or espeak-ng), the music\n"
+    "lowered meanwhile, and T again stops. Ctrl+F or / searches every page, B\n"
+    "marks the row on the screen, R on the contents page continues where the last\n"
+    "run stopped, ? shows every key.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -92,6 +103,7 @@ int UseTree(const std::string& dir) {
 int main(int argc, char** argv) {
   ReaderOptions options;
   std::string folder;
+  std::string cdImage;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -112,6 +124,12 @@ int main(int argc, char** argv) {
       long n = std::strtol(argv[++i], &end, 10);
       if (!*argv[i] || *end || n < 1 || n > 8) return Usage("--scale takes a number from 1 to 8");
       options.scale = int32_t(n);
+    } else if (a == "--export-utf8") {
+      options.exportUtf8 = true;
+    } else if (a == "--cd") {
+      if (i + 1 >= argc || !*argv[i + 1]) return Usage("--cd needs a disc image (a .cue sheet)");
+      if (!cdImage.empty()) return Usage("one --cd image at most");
+      cdImage = argv[++i];
     } else if (a == "--author") {
       if (i + 1 >= argc || !*argv[i + 1]) return Usage("--author needs the folder of the tree");
       if (options.author) return Usage("one --author folder at most");
@@ -125,6 +143,19 @@ int main(int argc, char** argv) {
     } else {
       return Usage(options.author ? "a FOLDER and --author DIR cannot go together"
                                   : "one magazine folder at most");
+    }
+  }
+
+  // The image is named from where the reader was started, before it moves
+  // into the magazine's folder.
+  if (!cdImage.empty()) {
+    std::error_code ec;
+    std::string path = std::filesystem::absolute(cdImage, ec).string();
+    std::string problem;
+    if (ec || !CdImage_Use(path.c_str(), &problem)) {
+      std::fprintf(stderr, "tavrik: the disc image %s cannot be used: %s.\n", cdImage.c_str(),
+                   ec ? ec.message().c_str() : problem.c_str());
+      return 2;
     }
   }
 

@@ -9,12 +9,15 @@
 #include "document/document.h"
 #include "document/document_links.h"
 #include "document/document_rows.h"
+#include "document/text_utf8.h"
 #include "shell/compose.h"
+#include "shell/read_aloud.h"
 #include "shell/setup.h"
 #include "shell/viewer.h"
 #include "shell/winmain.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
+#include "sound/speech_duck.h"
 
 void Reader_ResetState() {
   InputState.mouseX = 0;
@@ -30,6 +33,7 @@ void Reader_ResetState() {
   g_runViewer = 0;
   g_saveSetup = 0;
   g_exportCounter = 0;
+  g_exportUtf8 = 0;
 
   std::memset(g_pendingDocument, 0, sizeof g_pendingDocument);
   g_openPending = 0;
@@ -55,4 +59,6 @@ void Reader_ResetState() {
   for (int32_t& entry : g_cdTrackTable) entry = 0;
   g_cdTableValid = 0;
   g_trayOpen = 0;
+  g_readAloudDocument = nullptr;
+  g_musicDucked = 0;
 }

@@ -30,8 +30,6 @@ SetupRecord Defaults() {
   return r;
 }
 
-bool IsFlag(int32_t v) { return v == 0 || v == 1; }
-
 }  // namespace
 
 void SetDefaultSetup() { g_setup = Defaults(); }
@@ -57,17 +55,9 @@ void LoadSetup() {
         int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     b += 4;
   }
-  // DIVERGES(setup-field-range): the original used every value of the file
-  // as it stood, so a damaged file could leave a setting no control shows
-  // and a tune index past the player's three; a field outside its values
-  // gets its default instead.
-  const SetupRecord d = Defaults();
-  if (!IsFlag(r.waitVsync)) r.waitVsync = d.waitVsync;
-  if (!IsFlag(r.musicOn)) r.musicOn = d.musicOn;
-  if (!IsFlag(r.useMMX)) r.useMMX = d.useMMX;
-  if (!IsFlag(r.crossFade)) r.crossFade = d.crossFade;
-  if (r.startTune < 600 || r.startTune > 602) r.startTune = d.startTune;
-  if (r.soundQuality != 107 && r.soundQuality != 108) r.soundQuality = d.soundQuality;
+  // ORIGINAL: every value is used as it stands, also one that no control
+  // shows (the dialog then checks nothing in its group, and a startTune
+  // outside 600 to 602 starts no tune); each reader of the record copes.
   g_setup = r;
 }
 

@@ -19,6 +19,7 @@
 #include "shell/author.h"
 #include "shell/compose.h"
 #include "shell/display.h"
+#include "shell/read_aloud.h"
 #include "shell/setup.h"
 #include "shell/transitions.h"
 
@@ -127,6 +128,7 @@ void RunFrame() {
     case VK_UP: Document_LineUp(g_document); break;
     case VK_RIGHT: Document_PageDown(g_document, kTextHeight); break;
     case VK_LEFT: Document_PageUp(g_document, kTextHeight); break;
+    case 'T': ReadAloud_Toggle(g_document); break;
     default: break;
   }
 
@@ -146,6 +148,7 @@ void RunFrame() {
 
   InputState.key = 0;
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
+  ReadAloud_Follow(g_document);
 }
 
 }  // namespace
@@ -200,6 +203,7 @@ void ViewerMain() {
   g_backPending = false;
 
   while (!g_quitRequested) RunFrame();
+  ReadAloud_Stop();
 
   g_cursorRequest = CURSOR_HIDE;
   ShowClosing();

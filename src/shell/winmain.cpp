@@ -11,6 +11,7 @@
 #include "base/fatal.h"
 #include "base/input.h"
 #include "base/window.h"
+#include "document/text_utf8.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "shell/author.h"
@@ -152,6 +153,7 @@ int32_t WinMain(const ReaderOptions& options) {
   g_viewerDone = false;
   g_firstPaintDone = false;
   g_authorMode = options.author;
+  g_exportUtf8 = options.exportUtf8 ? 1 : 0;
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;
@@ -174,7 +176,8 @@ int32_t WinMain(const ReaderOptions& options) {
     Sys_Sleep(1000);
     OpenDisplay(g_hWnd);
     // The tune index: startTune minus 600, in 64 bits so that no stored
-    // value can overflow it (LoadSetup keeps the field within 600 to 602).
+    // value overflows it; the player starts no tune for an index outside
+    // 0 to 2, and the value is not used as an index anywhere else.
     if (g_setup.musicOn == 1)
       MSX_StartBassPlayer(int32_t(int64_t(g_setup.startTune) - 600), g_setup.soundQuality);
     CD_Init();

@@ -17,6 +17,7 @@ struct ReaderOptions {
   // caller); pages are read again when their files change, and a page that
   // fails shows its error.
   bool author = false;
+  bool exportUtf8 = false;  // --export-utf8: exports in UTF-8, the system's line ends
   // --resume: from the cover straight to the place the last run left.
   bool resume = false;
   // The folder the reading state is kept in ("" keeps none), and the

@@ -62,13 +62,15 @@ TEST_F(AuthorTest, TheDemoTreeShowsTheFramesOfTheArchivePackedOfIt) {
   std::vector<ResPackEntry> tree = DemoTreeEntries();
   ASSERT_GT(tree.size(), 30u);
   auto script = [this] {
-    int32_t setupX = 0, setupY = 0;
+    int32_t setupX = 0, setupY = 0, storyX = 0, storyY = 0;
     ASSERT_TRUE(ReaderRun_PointOnCode(6, &setupX, &setupY));
+    // The story, with a drop cap and justified rows.
+    ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", "ART:ARTS/keepers.TK2", &storyX, &storyY));
     OpenTheReader();
     WaitForFrame(kFirstPage);
     WaitFrames(2);
     Snapshot("menu");
-    Click(470, 148);  // "The keepers of the mole", with a drop cap and justified rows
+    Click(storyX, storyY);
     Snapshot("story");
     // Keys a few frames apart, so that none falls between two.
     for (int i = 0; i < 2; i++) {

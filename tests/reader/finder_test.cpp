@@ -86,7 +86,8 @@ int32_t ItemsShown(const std::vector<uint16_t>& frame) {
 }
 
 // The rows of two frames that differ.
-std::vector<int32_t> RowsThatDiffer(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+std::vector<int32_t> RowsThatDiffer(const std::vector<uint16_t>& a,
+                                    const std::vector<uint16_t>& b) {
   std::vector<int32_t> rows;
   for (int32_t y = 0; y < kScreenHeight; y++)
     for (int32_t x = 0; x < kScreenWidth; x++)

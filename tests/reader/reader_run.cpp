@@ -22,6 +22,7 @@
 #include "shell/compose.h"
 #include "shell/setup.h"
 #include "shell/winmain.h"
+#include "support/link_point.h"
 #include "support/panel_art.h"
 #include "support/png_build.h"
 #include "support/sound_state.h"
@@ -161,4 +162,10 @@ bool ReaderRun_PointOnCode(int32_t code, int32_t* x, int32_t* y) {
     }
   Heap_Free(map.pixels);
   return found;
+}
+
+bool ReaderRun_PointOnLink(const char* document, const char* target, int32_t* x, int32_t* y) {
+  bool found = false;
+  auto fatal = SysMemory_CatchExit([&] { found = LinkPoint_Find(document, target, x, y); });
+  return !fatal.exited && found;
 }

@@ -70,3 +70,6 @@ class ReaderRunTest : public ::testing::Test {
 
 // A pixel of the hit map with the code, from the magazine's "DATA/pmap.gif".
 bool ReaderRun_PointOnCode(int32_t code, int32_t* x, int32_t* y);
+// A point on the link to target of document, on the screen as the reader
+// shows the page from its top, found from the page the magazine holds.
+bool ReaderRun_PointOnLink(const char* document, const char* target, int32_t* x, int32_t* y);

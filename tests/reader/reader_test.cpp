@@ -23,8 +23,8 @@
 
 namespace {
 
-// The menu of the demo issue: where its links and the panel's buttons are.
-constexpr int32_t kKeepersX = 470, kKeepersY = 148;  // "The keepers of the mole"
+// The link of the demo issue's contents that the sessions follow: the story.
+constexpr const char* kStoryLink = "ART:ARTS/keepers.TK2";
 // The cover shows 63 dissolve steps and the whole cover: the 65th frame is
 // the first page.
 constexpr int32_t kFirstPage = 65;
@@ -58,6 +58,8 @@ TEST_F(ReaderTest, AReadingSessionFromTheDialogToX) {
   UseDemoIssue();
   int32_t setupX = 0, setupY = 0;
   ASSERT_TRUE(ReaderRun_PointOnCode(6, &setupX, &setupY));
+  int32_t storyX = 0, storyY = 0;
+  ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", kStoryLink, &storyX, &storyY));
   std::vector<uint8_t> menuText = Exported("ARTS/menu.TK2");
 
   DialogMemory_PushKey(VK_RETURN);   // OK, with the defaults
@@ -65,10 +67,10 @@ TEST_F(ReaderTest, AReadingSessionFromTheDialogToX) {
   WaitForFrame(kFirstPage);
   WaitFrames(2);
   Snapshot("menu");
-  WindowMemory_PushMouseMove(kKeepersX, kKeepersY);
+  WindowMemory_PushMouseMove(storyX, storyY);
   WaitFrames(2);
   Snapshot("hovered");
-  Click(kKeepersX, kKeepersY);
+  Click(storyX, storyY);
   Snapshot("article");
   WindowMemory_PushKey(VK_ESCAPE);
   WaitFrames(3);
@@ -139,6 +141,27 @@ TEST_F(ReaderTest, SaveSetupThenAChangeThenOkKeepsTheSettingsOfOk) {
   EXPECT_EQ(Count(BassMemory_Calls(), "BASS_MusicLoad(0,\"tidewatr.xm\",0,0,6)"), 1);
 }
 
+TEST_F(ReaderTest, AStoredRecordOutsideItsValuesIsUsedAsItStands) {
+  UseDemoIssue();
+  // startTune 700 and soundQuality 5: no control shows them, the player
+  // starts no tune and runs at low quality, and F1 loads the first tune.
+  SysMemory_PutFile("tavrik.cfg",
+                    {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xBC, 2, 0, 0, 5, 0, 0, 0});
+  DialogMemory_PushKey(VK_RETURN);
+  WindowMemory_PushTimerTick(1638);
+  WaitForFrame(kFirstPage);
+  WindowMemory_PushKey(VK_F1);
+  WindowMemory_PushKey('X');
+  ReaderOutcome r = Run();
+  EXPECT_EQ(r.code, 0);
+  std::vector<std::string> calls = BassMemory_Calls();
+  EXPECT_EQ(Count(calls, "BASS_Init(-1,22050,1,wnd)"), 1) << "any quality but 107 is low";
+  ASSERT_EQ(Count(calls, "BASS_MusicLoad(0,\"nv-qh.it\",0,0,4)"), 1) << "F1, not the start";
+  EXPECT_LT(std::find(calls.begin(), calls.end(), "BASS_Start()") - calls.begin(),
+            std::find(calls.begin(), calls.end(), "BASS_MusicLoad(0,\"nv-qh.it\",0,0,4)") -
+                calls.begin());
+}
+
 TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
   UseDemoIssue();
   DialogMemory_PushKey(VK_RETURN);
@@ -184,10 +207,12 @@ TEST_F(ReaderTest, TheThirtyThirdOpenInARowIsAFatalError) {
 
 TEST_F(ReaderTest, ACloseByTheSystemMidArticleEndsThroughTheClosing) {
   UseDemoIssue();
+  int32_t storyX = 0, storyY = 0;
+  ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", kStoryLink, &storyX, &storyY));
   DialogMemory_PushKey(VK_RETURN);
   WindowMemory_PushTimerTick(1638);
   WaitForFrame(kFirstPage);
-  Click(kKeepersX, kKeepersY);
+  Click(storyX, storyY);
   WindowMemory_PushSystemClose();
   ReaderOutcome r = Run();
   EXPECT_FALSE(r.exited);

@@ -23,6 +23,7 @@
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
+#include "support/link_point.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +97,11 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   std::vector<uint8_t> storyText(size_t(length) + 2);
   storyText.resize(size_t(Document_StripTags(story, length + 2, storyText.data())));
   Heap_Free(story);
+  // Where the contents' link to the story is.
+  int32_t storyX = 0, storyY = 0;
+  bool storyFound = LinkPoint_Find("ARTS/menu.TK2", "ART:ARTS/keepers.TK2", &storyX, &storyY);
   fs::current_path(previous);
+  ASSERT_TRUE(storyFound) << "the contents link to the story";
 
   fs::path output = folder / "out.txt", audio = folder / "audio.raw";
   RealProgram program({TAVRIK_PROGRAM, (folder / "mag").string()}, output,
@@ -110,7 +115,7 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   menu = ScreenShot();
 
-  Click(470, 148);  // "The keepers of the mole"
+  Click(storyX, storyY);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   std::vector<Rgb8> article = ScreenShot();
   ASSERT_FALSE(article.empty());

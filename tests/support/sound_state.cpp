@@ -3,7 +3,9 @@
 
 #include "base/window.h"
 #include "platform/bass_memory.h"
+#include "platform/cd_image.h"
 #include "platform/cdtray_memory.h"
+#include "platform/speech_memory.h"
 #include "platform/system_memory.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
@@ -23,6 +25,8 @@ void SoundState_Reset() {
   g_trayOpen = 0;
   BassMemory_Reset();
   CdTrayMemory_Reset();
+  CdImage_UseDrive();
+  SpeechMemory_Reset();
   SysMemory_Reset();
 }
 

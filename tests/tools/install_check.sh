@@ -18,10 +18,8 @@ for f in bin/tavrik $(for t in $tools; do echo bin/$t; done) \
          share/icons/hicolor/scalable/apps/tavrik.svg share/man/man1/tavrik.1 libexec/tavrik/tavrik-demo; do
   [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
-# A manual page for every tool but the linter's own, whose page its
-# developer writes; each one reads.
+# A manual page for every tool; each one reads.
 for t in $tools; do
-  [[ $t == tavrik-lint ]] && continue
   page=$prefix/share/man/man1/$t.1
   [[ -e $page ]] || { echo "not installed: share/man/man1/$t.1"; exit 1; }
   groff -man -Tutf8 "$page" 2>/dev/null | grep -q "$t" || { echo "$t.1 does not read"; exit 1; }

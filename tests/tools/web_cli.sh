@@ -21,7 +21,9 @@ touch "$work/file"
 err=$("$web" "$demo" "$work/file" 2>&1); [[ $? == 1 && $err == *"cannot make"* ]] || fail "OUTDIR a file: $err"
 
 out=$("$web" --codepage 850 "$demo/tavrik.rs" "$work/site" 2>"$work/err") || fail "writing the site: $(cat "$work/err")"
-[[ $out == "tavrik-web: 9 pages and 3 modules written to $work/site in "* ]] || fail "summary: $out"
+[[ $out =~ ^"tavrik-web: "([0-9]+)" pages and 3 modules written to $work/site in " ]] || fail "summary: $out"
+pages=$(ls "$work/site" | grep -c '^arts-.*\.html$')
+[[ ${BASH_REMATCH[1]} == "$pages" && $pages -ge 2 ]] || fail "the summary counts $pages pages: $out"
 [[ ! -s "$work/err" ]] || fail "the demo issue gave warnings: $(cat "$work/err")"
 [[ $out != *DEBUG* ]] || fail "the reader's trace on standard output"
 for f in index.html arts-menu.tk2.html tavrik.css search.js search-index.js nv-qh.it pictures/panel.png; do

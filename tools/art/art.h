@@ -118,6 +118,17 @@ std::vector<uint8_t> Art_HitMap();
 // The indicator strip, kFlowW x kFlowH.
 void Art_DrawFlow(ArtCanvas& canvas);
 
+// The town's postcards, 200x120: 0 the ferry quay, 1 the north mole, 2 Quay
+// Street, 3 Gullstone; lit, the hover twin (after dark, the lamp lit, the
+// shop open, low water).
+void Art_DrawPostcard(cairo_t* cr, int which, bool lit);
+// The keeper in his lantern, 150x170.
+void Art_DrawKeeper(cairo_t* cr);
+// A bowl of soup, 128x96, on a transparent ground.
+void Art_DrawSoup(cairo_t* cr);
+// A gull in a hat, 64x56; windy, without it.
+void Art_DrawHatGull(cairo_t* cr, bool windy);
+
 // The document pictures: each writes NAME (and any hover twin) below the
 // folder, under PICS/. False when a file cannot be written.
 bool Art_WritePictures(const std::string& folder);

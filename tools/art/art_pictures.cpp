@@ -68,7 +68,12 @@ void Badge(cairo_t* cr, bool lit, const std::function<void(cairo_t*, uint32_t)>&
   cairo_stroke(cr);
   cairo_save(cr);
   cairo_translate(cr, c, c);
+  // The symbol is drawn on a layer of its own, so that the parts it cuts out
+  // of itself show the face beneath.
+  cairo_push_group(cr);
   symbol(cr, lit ? 0x2A1604 : kPale);
+  cairo_pop_group_to_source(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
 }
 
@@ -181,6 +186,10 @@ void Quill(cairo_t* cr, uint32_t ink) {
 }
 
 void Crate(cairo_t* cr, uint32_t ink) {
+  // The crate and its lid span x -11 to 15 and y -14 to 11: drawn smaller and
+  // centred, so that its far corners stay inside the badge's face.
+  cairo_scale(cr, 0.8, 0.8);
+  cairo_translate(cr, -2, 1.5);
   Art_Rgb(cr, ink);
   cairo_set_line_width(cr, 2);
   cairo_rectangle(cr, -11, -8, 22, 19);
@@ -212,6 +221,232 @@ void Boxes(cairo_t* cr, uint32_t ink) {
     Art_Rgb(cr, ink, 0.35 + i * 0.3);
     cairo_fill(cr);
   }
+}
+
+// The second issue's badges: each symbol stays within a radius of about 15
+// around the badge's centre, well inside its face.
+
+void Bell(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_move_to(cr, -11, 8);
+  cairo_curve_to(cr, -9, 5, -8, 2, -8, -3);
+  cairo_curve_to(cr, -8, -10, -4, -12, 0, -12);
+  cairo_curve_to(cr, 4, -12, 8, -10, 8, -3);
+  cairo_curve_to(cr, 8, 2, 9, 5, 11, 8);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_rectangle(cr, -12, 8, 24, 2.5);
+  cairo_fill(cr);
+  cairo_arc(cr, 0, 13, 2.6, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 2);
+  cairo_arc(cr, 0, -13, 2.5, M_PI, 2 * M_PI);
+  cairo_stroke(cr);
+}
+
+void Book(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  for (double s : {-1.0, 1.0}) {
+    cairo_move_to(cr, 0, -7);
+    cairo_curve_to(cr, s * 4, -10, s * 9, -10, s * 14, -8);
+    cairo_line_to(cr, s * 14, 9);
+    cairo_curve_to(cr, s * 9, 7, s * 4, 7, 0, 10);
+    cairo_close_path(cr);
+  }
+  cairo_fill(cr);
+  // The lines of writing, in the badge's own colour: cut out of the pages.
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_set_line_width(cr, 1.2);
+  for (double s : {-1.0, 1.0})
+    for (int i = 0; i < 4; i++) {
+      cairo_move_to(cr, s * 3, -4 + i * 3.4);
+      cairo_line_to(cr, s * 11, -4.6 + i * 3.4);
+    }
+  cairo_move_to(cr, 0, -7);
+  cairo_line_to(cr, 0, 10);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void Island(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_move_to(cr, -12, 4);
+  cairo_curve_to(cr, -8, -4, -3, -6, 0, -6);
+  cairo_curve_to(cr, 5, -6, 9, -2, 12, 4);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_rectangle(cr, -1, -15, 2, 10);
+  cairo_fill(cr);
+  cairo_rectangle(cr, -3, -15, 6, 4);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 1.8);
+  for (int row = 0; row < 2; row++) {
+    double y = 8 + row * 5;
+    cairo_move_to(cr, -14 + row * 2, y);
+    for (int i = 0; i < 4; i++)
+      cairo_curve_to(cr, -12 + row * 2 + i * 6.5, y - 2, -10 + row * 2 + i * 6.5, y + 2,
+                     -7.5 + row * 2 + i * 6.5, y);
+  }
+  cairo_stroke(cr);
+}
+
+void Microphone(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  Art_RoundedRect(cr, -5, -15, 10, 17, 5);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 2);
+  cairo_arc(cr, 0, -3, 8.5, 0, M_PI);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, 5.5);
+  cairo_line_to(cr, 0, 12);
+  cairo_move_to(cr, -6, 13);
+  cairo_line_to(cr, 6, 13);
+  cairo_stroke(cr);
+}
+
+void Onward(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  for (double x : {-9.0, 1.0}) {
+    cairo_move_to(cr, x, -11);
+    cairo_line_to(cr, x + 9, 0);
+    cairo_line_to(cr, x, 11);
+    cairo_line_to(cr, x - 4, 11);
+    cairo_line_to(cr, x + 5, 0);
+    cairo_line_to(cr, x - 4, -11);
+    cairo_close_path(cr);
+  }
+  cairo_fill(cr);
+}
+
+void Headphones(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_set_line_width(cr, 2.4);
+  cairo_arc(cr, 0, 2, 11, M_PI, 2 * M_PI);
+  cairo_stroke(cr);
+  for (double s : {-1.0, 1.0}) {
+    Art_RoundedRect(cr, s > 0 ? 8 : -14, -1, 6, 13, 2.5);
+    cairo_fill(cr);
+  }
+}
+
+void Envelope(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_rectangle(cr, -13, -9, 26, 18);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_set_line_width(cr, 1.6);
+  cairo_move_to(cr, -12, -8);
+  cairo_line_to(cr, 0, 2);
+  cairo_line_to(cr, 12, -8);
+  cairo_move_to(cr, -12, 8);
+  cairo_line_to(cr, -4, -1);
+  cairo_move_to(cr, 12, 8);
+  cairo_line_to(cr, 4, -1);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void Speech(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  Art_RoundedRect(cr, -14, -12, 28, 19, 6);
+  cairo_move_to(cr, -6, 6);
+  cairo_line_to(cr, -9, 13);
+  cairo_line_to(cr, 1, 6);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  Art_Font(cr, "DejaVu Serif", true, 13);
+  cairo_new_path(cr);
+  Art_TextPath(cr, "Aa", 0, 1.5, ART_CENTER);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void Frame(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_set_line_width(cr, 2.2);
+  cairo_rectangle(cr, -13, -10, 26, 20);
+  cairo_stroke(cr);
+  cairo_move_to(cr, -11, 8);
+  cairo_line_to(cr, -4, -1);
+  cairo_line_to(cr, 0, 3);
+  cairo_line_to(cr, 5, -4);
+  cairo_line_to(cr, 11, 8);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_arc(cr, -6, -5, 2.2, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void Bars(cairo_t* cr, uint32_t ink) {
+  const double heights[] = {9, 17, 13, 22};
+  for (int i = 0; i < 4; i++) {
+    cairo_rectangle(cr, -12 + i * 6.5, 11 - heights[i], 4.5, heights[i]);
+    Art_Rgb(cr, ink, 0.55 + i * 0.15);
+    cairo_fill(cr);
+  }
+  Art_Rgb(cr, ink);
+  cairo_rectangle(cr, -14, 11, 28, 1.6);
+  cairo_fill(cr);
+}
+
+void Fish(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_move_to(cr, -8, 0);
+  cairo_curve_to(cr, -3, -8, 6, -8, 11, 0);
+  cairo_curve_to(cr, 6, 8, -3, 8, -8, 0);
+  cairo_close_path(cr);
+  cairo_move_to(cr, -7, 0);
+  cairo_line_to(cr, -14, -6);
+  cairo_line_to(cr, -12, 0);
+  cairo_line_to(cr, -14, 6);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_arc(cr, 5.5, -1.5, 1.5, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1.2);
+  cairo_arc(cr, -3, 0, 5, -M_PI / 3.5, M_PI / 3.5);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void Pin(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_save(cr);
+  cairo_rotate(cr, -0.12);
+  cairo_rectangle(cr, -11, -8, 22, 21);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_set_line_width(cr, 1.4);
+  for (int i = 0; i < 3; i++) {
+    cairo_move_to(cr, -7, 0 + i * 4);
+    cairo_line_to(cr, 7 - (i == 2 ? 5 : 0), 0 + i * 4);
+  }
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  cairo_arc(cr, 0, -10, 4, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void Lens(cairo_t* cr, uint32_t ink) {
+  Art_Rgb(cr, ink);
+  cairo_set_line_width(cr, 2.6);
+  cairo_arc(cr, -3, -3, 8.5, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 4);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 3.5, 3.5);
+  cairo_line_to(cr, 11, 11);
+  cairo_stroke(cr);
+  cairo_arc(cr, -5.5, -5.5, 3, M_PI, 1.5 * M_PI);
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
 }
 
 // --- the tune cards -------------------------------------------------------
@@ -366,10 +601,10 @@ void PanelMap(cairo_t* cr) {
     uint32_t color;
     const char* label;
   } marks[] = {
-      {6, 3, 93, 7, 0x40E0E0, "indicator"},
-      {0, 30, 320, 146, 0xF2B24C, "text area: screen rows 60-351"},
-      {50, 188, 50, 43, 0xE06060, "scroll 1-4"},
-      {150, 188, 38, 43, 0x60E060, "5-7"},
+      {6, 3, 93, 7, 0x40E0E0, "reading position"},
+      {0, 30, 320, 146, 0xF2B24C, "the page you are reading"},
+      {50, 188, 50, 43, 0xE06060, "scroll"},
+      {150, 188, 38, 43, 0x60E060, "back, setup, quit"},
   };
   for (const Mark& m : marks) {
     cairo_rectangle(cr, m.x + 0.5, m.y + 0.5, m.w - 1, m.h - 1);
@@ -380,10 +615,10 @@ void PanelMap(cairo_t* cr) {
   Art_Font(cr, "DejaVu Sans", true, 10);
   Art_Text(cr, marks[1].label, 160, 106, ART_CENTER, marks[1].color);
   Art_Font(cr, "DejaVu Sans", true, 8);
-  Art_Text(cr, "indicator (13, 6)", 104, 11, ART_LEFT, marks[0].color);
-  Art_Text(cr, "scroll 1-4", 75, 186, ART_CENTER, marks[2].color);
-  Art_Text(cr, "5-7", 169, 186, ART_CENTER, marks[3].color);
-  Art_Text(cr, "rows 352-364: under text, cut at 365", 160, 170, ART_CENTER, 0xC0C8D8);
+  Art_Text(cr, marks[0].label, 104, 11, ART_LEFT, marks[0].color);
+  Art_Text(cr, marks[2].label, 75, 186, ART_CENTER, marks[2].color);
+  Art_Text(cr, marks[3].label, 169, 186, ART_CENTER, marks[3].color);
+  Art_Text(cr, "music and CD keys", 266, 186, ART_CENTER, 0xC0C8D8);
 }
 
 // --- the menu's banner ------------------------------------------------------
@@ -409,9 +644,13 @@ bool Art_WritePictures(const std::string& folder) {
     const char* name;
     Format format;
     void (*symbol)(cairo_t*, uint32_t);
-  } badges[] = {{"wheel", PNG, Wheel}, {"tower", PNG, Tower}, {"rose", GIF, Rose},
-                {"notes", GIF, Notes}, {"gear", PNG, Gear},   {"quill", GIF, Quill},
-                {"crate", PNG, Crate}, {"boxes", GIF, Boxes}};
+  } badges[] = {{"wheel", PNG, Wheel},   {"tower", PNG, Tower},       {"rose", GIF, Rose},
+                {"notes", GIF, Notes},   {"gear", PNG, Gear},         {"quill", GIF, Quill},
+                {"crate", PNG, Crate},   {"boxes", GIF, Boxes},       {"bell", GIF, Bell},
+                {"book", PNG, Book},     {"island", GIF, Island},     {"mic", PNG, Microphone},
+                {"onward", GIF, Onward}, {"phones", PNG, Headphones}, {"envelope", GIF, Envelope},
+                {"speech", PNG, Speech}, {"frame", GIF, Frame},       {"bars", PNG, Bars},
+                {"fish", GIF, Fish},     {"pin", PNG, Pin},           {"lens", GIF, Lens}};
   for (const BadgeSpec& b : badges)
     if (!WritePair(folder, b.name, b.format, 48, 48,
                    [&](cairo_t* cr, bool lit) { Badge(cr, lit, b.symbol); }))
@@ -463,6 +702,20 @@ bool Art_WritePictures(const std::string& folder) {
     return false;
   if (!WritePair(
           folder, "banner", GIF, 360, 44, [](cairo_t* cr, bool) { Banner(cr); }, false))
+    return false;
+  const char* postcards[] = {"pcquay", "pcmole", "pcshop", "pcgull"};
+  for (int i = 0; i < 4; i++)
+    if (!WritePair(folder, postcards[i], PNG, 200, 120,
+                   [&](cairo_t* cr, bool lit) { Art_DrawPostcard(cr, i, lit); }))
+      return false;
+  if (!WritePair(
+          folder, "keeper", PNG, 150, 170, [](cairo_t* cr, bool) { Art_DrawKeeper(cr); }, false))
+    return false;
+  if (!WritePair(
+          folder, "soup", GIF, 128, 96, [](cairo_t* cr, bool) { Art_DrawSoup(cr); }, false))
+    return false;
+  if (!WritePair(folder, "hatgull", GIF, 64, 56,
+                 [](cairo_t* cr, bool lit) { Art_DrawHatGull(cr, lit); }))
     return false;
   (void)kNavy;
   return true;

@@ -238,8 +238,8 @@ void Art_DrawCover(ArtCanvas& canvas) {
                 0x7FB8E0, 0x06101E);
   Art_Font(cr, "DejaVu Sans", false, 12);
   Art_Text(cr,
-           "stories  \xC2\xB7  three new tunes  \xC2\xB7  a reader's guide  \xC2\xB7  "
-           "writing for the magazine",
+           "three stories  \xC2\xB7  harbour news  \xC2\xB7  letters  \xC2\xB7  "
+           "three new tunes",
            322, 466, ART_CENTER, 0x9FB4CC);
 }
 

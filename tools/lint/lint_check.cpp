@@ -7,10 +7,10 @@
 #include "document/document.h"
 #include "document/link_target.h"
 #include "document/markup_tags.h"
-#include "lint/lint_fonts.h"
 #include "lint/lint_markup.h"
 #include "lint/lint_pictures.h"
 #include "lint/lint_text.h"
+#include "platform/module_file.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "resources/archive_scan.h"
@@ -28,16 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names of the files directly in folder ("" for the working folder).
-std::vector<std::string> FilesIn(const std::string& folder) {
+// The names of the files directly in a folder of module files ("" for the
+// working folder). Module files are read from the disk by the sound
+// library itself, so they are looked for there, as ModuleFile_Check does.
+std::vector<std::string> ModuleFilesIn(const std::string& folder) {
   std::vector<std::string> names;
-  Sys_ListFiles(
-      folder.empty() ? "." : folder.c_str(),
-      [](const char* name, void* context) {
-        if (!std::strchr(name, '/'))
-          static_cast<std::vector<std::string>*>(context)->push_back(name);
-      },
-      &names);
+  std::error_code error;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder.empty() ? "." : folder, error))
+    names.push_back(e.path().filename().string());
   return names;
 }
 
@@ -45,8 +43,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 // the configuration menu from any other document.
 constexpr const char* kMenu = kMenuDocument;
 constexpr const char* kConfigMenu = kSetupDocument;
-// Documents the back history holds; opening one more is fatal.
-constexpr int32_t kScreenHeight = 480;
 
 constexpr const char* kFileNotFound = "\"KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !\"";
 constexpr const char* kModuleFailed = "\"Can't play the file - open/load/format error !\"";
@@ -146,13 +142,16 @@ class Checker {
   bool CheckPicture(const DocumentState& d, const LintLines& lines, const std::string& name,
                     int32_t offset, const char* what, int32_t* width, int32_t* height);
   const LintPicture& PictureOf(int32_t entry, PictureFormat format);
+  // What the sound library makes of the module file name in the module
+  // folder: MODULE_FILE_OK, or why not in *why. Each file is judged once.
+  ModuleFileResult ModuleOf(const std::string& name, std::string* why);
   bool ClickableArt(const LintLink& link, std::string* name) const;
   bool IsDocumentCandidate(int32_t entry) const;
 
   const LintMagazine& m_;
-  LintFonts fonts_;
   std::vector<LintFinding> findings_;
   std::map<std::pair<int32_t, int>, LintPicture> pictures_;
+  std::map<std::string, std::pair<ModuleFileResult, std::string>> modules_;
   std::map<int32_t, DocumentState> documents_;
   int32_t menu_ = -1;
   int32_t configMenu_ = -1;
@@ -165,6 +164,18 @@ const LintPicture& Checker::PictureOf(int32_t entry, PictureFormat format) {
   const LintEntry& e = m_.entries[size_t(entry)];
   LintPicture p = format == PICTURE_GIF ? Lint_ReadGif(e.data) : Lint_ReadPng(e.data, e.name);
   return pictures_.emplace(key, p).first->second;
+}
+
+ModuleFileResult Checker::ModuleOf(const std::string& name, std::string* why) {
+  std::string path = (fs::path(m_.moduleFolder) / name).string();
+  auto it = modules_.find(path);
+  if (it == modules_.end()) {
+    std::string reason;
+    ModuleFileResult result = ModuleFile_Check(path, &reason);
+    it = modules_.emplace(path, std::make_pair(result, reason)).first;
+  }
+  *why = it->second.second;
+  return it->second.first;
 }
 
 void Checker::CheckFixedFiles() {
@@ -192,7 +203,7 @@ void Checker::CheckFixedFiles() {
     }
     if (!p.loads) {
       Add(Label(entry), 1, 1, LINT_ERROR, "bad-file", std::string(f.name) + " " + p.problem);
-    } else if (f.fullScreen && (p.width != kLintScreenWidth || p.height != kScreenHeight)) {
+    } else if (f.fullScreen && (p.width != kScreenWidth || p.height != kScreenHeight)) {
       Add(Label(entry), 1, 1, LINT_WARNING, "bad-file",
           std::string(f.name) + " is " + std::to_string(p.width) + " x " +
               std::to_string(p.height) + ": the reader shows it as the whole 640 x 480 screen");
@@ -224,12 +235,20 @@ void Checker::CheckTunes() {
   static const char* const kKeys[] = {"F1", "F2", "F3"};
   for (int32_t tune = 0; tune < 3; tune++) {
     const char* file = MSX_TuneFile(tune);
-    if (Sys_FileExists((fs::path(m_.moduleFolder) / file).string().c_str())) continue;
-    Add(m_.label, 1, 1, LINT_ERROR, "missing-module",
-        std::string("the built-in tune '") + file + "' is not in the folder " + m_.moduleFolder +
-            ": with music on, the reader ends with a fatal error when it starts with this tune "
-            "or the reader presses " +
-            kKeys[tune]);
+    std::string why;
+    ModuleFileResult result = ModuleOf(file, &why);
+    if (result == MODULE_FILE_OK) continue;
+    const char* consequence =
+        ": with music on, the reader ends with a fatal error when it starts with this tune or the "
+        "reader presses ";
+    if (result == MODULE_FILE_MISSING)
+      Add(m_.label, 1, 1, LINT_ERROR, "missing-module",
+          std::string("the built-in tune '") + file + "' is not in the folder " + m_.moduleFolder +
+              consequence + kKeys[tune]);
+    else
+      Add(m_.label, 1, 1, LINT_ERROR, "bad-module",
+          std::string("the built-in tune '") + file + "' in the folder " + m_.moduleFolder + " " +
+              why + consequence + kKeys[tune]);
   }
 }
 
@@ -270,7 +289,7 @@ void Checker::ReadDocuments() {
     int32_t entry = queue.front();
     queue.pop_front();
     DocumentState& d = documents_[entry];
-    Lint_ReadDocument(m_.entries[size_t(entry)].data, &fonts_, &d.doc);
+    Lint_ReadDocument(m_.entries[size_t(entry)].data, &d.doc);
     for (const LintLink& link : d.doc.links) {
       std::string name;
       if (!ClickableArt(link, &name)) continue;
@@ -346,15 +365,15 @@ void Checker::CheckIcon(const DocumentState& d, const LintLines& lines, const Li
   int32_t width = 0, height = 0;
   bool shown = CheckPicture(d, lines, icon.picture, icon.picturePos, "picture", &width, &height);
   if (shown && width > 0) {
-    if (icon.x >= kLintScreenWidth) {
+    if (icon.x >= kScreenWidth) {
       AddAt(d, lines, icon.picturePos, LINT_WARNING, "picture-width",
             "the picture " + Lint_Quote(icon.picture) + " starts at x " + std::to_string(icon.x) +
                 ", past the right edge of the screen (640): it is never seen");
-    } else if (int64_t(icon.x) + width > kLintScreenWidth) {
+    } else if (int64_t(icon.x) + width > kScreenWidth) {
       AddAt(d, lines, icon.picturePos, LINT_WARNING, "picture-width",
             "the picture " + Lint_Quote(icon.picture) + " is " + std::to_string(width) +
                 " pixels wide at x " + std::to_string(icon.x) + ": its right " +
-                std::to_string(icon.x + width - kLintScreenWidth) +
+                std::to_string(int64_t(icon.x) + width - kScreenWidth) +
                 " pixels are cut off at the edge of the screen (640)");
     }
   }
@@ -401,12 +420,13 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
                     ", not markup: the reader shows its bytes as text");
       }
       if (d.depth >= kHistorySize)
-        AddAt(d, lines, at, LINT_ERROR, "history-depth",
+        AddAt(d, lines, at, LINT_WARNING, "history-depth",
               "the shortest way from " + std::string(kMenu) + " to this document takes " +
                   std::to_string(d.depth) + " links, so this link opens the " +
                   Ordinal(d.depth + 1) + " document in a row: the back history holds " +
                   std::to_string(kHistorySize) +
-                  " and the reader ends with \"Menu Recursion Error !\"");
+                  ", and the reader forgets the oldest page in it: Esc no longer leads back to " +
+                  kMenu);
       break;
     }
     case LINK_PMSX: {
@@ -426,7 +446,15 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
                   kModuleFailed);
         break;
       }
-      if (Sys_FileExists((fs::path(m_.moduleFolder) / arg).string().c_str())) break;
+      std::string why;
+      ModuleFileResult result = ModuleOf(arg, &why);
+      if (result == MODULE_FILE_OK) break;
+      if (result != MODULE_FILE_MISSING) {
+        AddAt(d, lines, at, LINT_ERROR, "bad-module",
+              "the module " + Lint_Quote(arg) + " in the folder " + m_.moduleFolder + " " + why +
+                  ": with music on, clicking this link ends the reader with " + kModuleFailed);
+        break;
+      }
       std::string hint = NameHints(m_, arg);
       if (hint.empty() && Lint_FindEntry(m_, arg) >= 0)
         hint = " (it is in the archive, but modules are played from files beside it)";
@@ -434,7 +462,7 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
         fs::path wanted = fs::path(m_.moduleFolder) / arg;
         std::string folded = wanted.filename().string();
         for (char& c : folded) c = char(Name_Fold(uint8_t(c)));
-        for (const std::string& other : FilesIn(wanted.parent_path().string())) {
+        for (const std::string& other : ModuleFilesIn(wanted.parent_path().string())) {
           std::string otherFolded = other;
           for (char& c : otherFolded) c = char(Name_Fold(uint8_t(c)));
           if (otherFolded == folded)
@@ -471,7 +499,6 @@ void Checker::CheckLink(const DocumentState& d, const LintLines& lines, const Li
 
 void Checker::CheckRows(const DocumentState& d, const LintLines& lines) {
   const std::vector<LintRun>& runs = d.doc.runs;
-  const uint8_t* t = d.doc.text.data();
   for (size_t first = 0; first < runs.size();) {
     size_t last = first;
     while (last + 1 < runs.size() && runs[last + 1].y == runs[first].y) last++;
@@ -489,29 +516,53 @@ void Checker::CheckRows(const DocumentState& d, const LintLines& lines) {
                   ": the reader ends with \"BITFONTS INSIDE JUSTIFICATION BLOCK !\" when it draws "
                   "this row");
       }
-      // Lines do not wrap: what lies past x 640 is not drawn.
-      int32_t drawnEnd = r.endsLine ? r.end - 1 : r.end;
-      int64_t x = r.x;
-      for (int32_t k = r.start; k < drawnEnd && !edgeNoted; k++) {
-        if (t[k] == 0) break;
-        x += r.font ? r.font->widths[t[k]]
-                    : (r.end > r.start ? (r.xEnd - r.x) / (r.end - r.start) : 0);
-        if (x > kLintScreenWidth && t[k] != ' ') {
-          edgeNoted = true;
-          AddAt(d, lines, k, LINT_WARNING, "right-edge",
-                "this line runs past the right edge of the screen: from here it is cut off at x "
-                "640 (lines do not wrap)");
-        }
+      if (r.pastEdge >= 0 && !edgeNoted) {
+        edgeNoted = true;
+        AddAt(d, lines, r.pastEdge, LINT_WARNING, "right-edge",
+              "this line runs past the right edge of the screen: from here it is cut off at x "
+              "640 (lines do not wrap)");
       }
     }
     first = last + 1;
   }
 }
 
+// A character that UTF-8 text in a magazine plausibly holds: Latin,
+// Greek and Cyrillic letters, punctuation and symbols (dashes, quotes,
+// arrows, box drawing), emoji. Sequences of other characters turn up by
+// chance in code-page text (box drawing, Cyrillic words in 866).
+bool IsLikelyUtf8Character(uint32_t c) {
+  return (c >= 0xA0 && c <= 0x24F) || (c >= 0x370 && c <= 0x4FF) || (c >= 0x2000 && c <= 0x27BF) ||
+         (c >= 0x1F300 && c <= 0x1FAFF);
+}
+
+bool IsAsciiLetterOrDigit(uint8_t c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+
+// The bytes of text shown as the characters they are meant to be (UTF-8)
+// and as the ones the reader draws for them (each byte one character of
+// the code page), both UTF-8, for a message.
+void ShowUtf8(const uint8_t* s, const uint8_t* end, int32_t codePage, std::string* meant,
+              std::string* drawn) {
+  auto put = [](std::string* out, uint32_t c) {
+    if (c == '\'' || c == '\\') *out += '\\';
+    *out += c ? Lint_Utf8(c) : std::string("?");
+  };
+  for (const uint8_t* q = s; q < end;) {
+    uint32_t c = *q;
+    int length = c >= 0x80 ? Lint_Utf8Sequence(q, end, &c) : 1;
+    if (length == 0) break;
+    put(meant, c);
+    for (int i = 0; i < length; i++)
+      put(drawn, q[i] < 0x80 ? q[i] : Text_ByteToUnicode(codePage, q[i]));
+    q += length;
+  }
+}
+
 void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
   const uint8_t* t = d.doc.text.data();
   int32_t n = d.doc.fileLength;
-  if (n >= 3 && t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF)
+  bool byteOrderMark = n >= 3 && t[0] == 0xEF && t[1] == 0xBB && t[2] == 0xBF;
+  if (byteOrderMark)
     AddAt(d, lines, 0, LINT_WARNING, "encoding",
           "the document starts with a UTF-8 byte order mark: the reader draws it as three "
           "characters");
@@ -519,8 +570,9 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
     int32_t first = -1;
     int32_t count = 0;
   } tabs, returns, controls;
-  int32_t utf8 = -1;     // first multi-byte UTF-8 sequence
-  bool notUtf8 = false;  // a byte at or above 0x80 outside one
+  // UTF-8: the characters of stretches of bytes at or above 0x80 that read
+  // wholly as likely UTF-8 text, and the first such stretch.
+  int32_t utf8Count = 0, utf8First = -1, utf8FirstStart = -1, utf8FirstEnd = -1;
   for (const LintRun& r : d.doc.runs) {
     int32_t drawnEnd = r.endsLine ? r.end - 1 : r.end;
     for (int32_t k = r.start; k < drawnEnd; k++) {
@@ -530,6 +582,7 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
           AddAt(d, lines, k, LINT_ERROR, "zero-byte",
                 "a zero byte: the reader draws nothing of the " + std::to_string(drawnEnd - k - 1) +
                     " bytes after it, up to the next tag or line end");
+        drawnEnd = k;
         break;
       }
       // The bitmap font has a glyph for every byte: control bytes in its
@@ -543,27 +596,61 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
         if (kind->first < 0) kind->first = k;
         kind->count++;
       }
-      if (c == '<' && size_t(k) + 3 < d.doc.text.size() && t[k + 1] == '#') {
+      // A "<#" here is no tag opener, or it would have been a tag; one that
+      // looks like a tag is shown as text.
+      if (c == '<' && size_t(k) + 3 < d.doc.text.size() && t[k + 1] == '#' && IsLetter(t[k + 2]) &&
+          IsLetter(t[k + 3])) {
         uint8_t up[4] = {'<', '#', uint8_t(t[k + 2] & ~0x20), uint8_t(t[k + 3] & ~0x20)};
-        if (IsLetter(t[k + 2]) && IsLetter(t[k + 3]) && Markup_IsTagOpener(up, 4, 0))
+        if (Markup_IsTagOpener(up, 4, 0)) {
           AddAt(d, lines, k, LINT_WARNING, "not-a-tag",
                 Lint_Quote(t + k, size_t(std::min<int64_t>(6, int64_t(d.doc.text.size()) - k))) +
                     " is shown as text: tag names are written in capitals");
-      }
-      if (c >= 0x80 && !notUtf8) {
-        int extra = c >= 0xC2 && c <= 0xDF   ? 1
-                    : c >= 0xE0 && c <= 0xEF ? 2
-                    : c >= 0xF0 && c <= 0xF4 ? 3
-                                             : -1;
-        bool ok = extra > 0 && k + extra < drawnEnd;
-        for (int j = 1; ok && j <= extra; j++) ok = (t[k + j] & 0xC0) == 0x80;
-        if (!ok) {
-          notUtf8 = true;
         } else {
-          if (utf8 < 0) utf8 = k;
-          k += extra;
+          // The construct up to its "#>", when that closes it on its line.
+          int32_t shown = 6;
+          for (int32_t q = k + 2; q + 1 < drawnEnd && q < k + 40 && t[q] != 0 && t[q] != '\r';
+               q++) {
+            if (t[q] == '#' && t[q + 1] == '>') {
+              shown = q + 2 - k;
+              break;
+            }
+          }
+          AddAt(d, lines, k, LINT_WARNING, "not-a-tag",
+                Lint_Quote(t + k, size_t(std::min<int64_t>(shown, drawnEnd - k))) +
+                    " is no tag (tags start \"<#\" and CO, FT, IC, SE, EN, JU or JE): the reader "
+                    "shows it as text");
         }
       }
+    }
+    // Stretches of high bytes inside the drawn text.
+    for (int32_t k = r.start; k < drawnEnd;) {
+      if (t[k] < 0x80 || (byteOrderMark && k < 3)) {
+        k++;
+        continue;
+      }
+      int32_t a = k, characters = 0;
+      bool ok = true, long3 = false;
+      while (k < drawnEnd && t[k] >= 0x80) {
+        uint32_t c = 0;
+        int length = ok ? Lint_Utf8Sequence(t + k, t + drawnEnd, &c) : 0;
+        if (length == 0 || !IsLikelyUtf8Character(c)) {
+          ok = false;
+          k++;
+          continue;
+        }
+        characters++;
+        long3 = long3 || length >= 3;
+        k += length;
+      }
+      bool touches = (a > r.start && IsAsciiLetterOrDigit(t[a - 1])) ||
+                     (k < drawnEnd && IsAsciiLetterOrDigit(t[k]));
+      if (!ok || !(long3 || characters >= 2 || touches)) continue;
+      if (utf8First < 0) {
+        utf8First = a;
+        utf8FirstStart = r.start;
+        utf8FirstEnd = drawnEnd;
+      }
+      utf8Count += characters;
     }
   }
   if (tabs.count)
@@ -580,13 +667,29 @@ void Checker::CheckBytes(const DocumentState& d, const LintLines& lines) {
     AddAt(d, lines, controls.first, LINT_WARNING, "control-byte",
           "the control byte " + Lint_ByteName(t[controls.first]) + " is drawn as a character (" +
               std::to_string(controls.count) + " control bytes in this document)");
-  if (utf8 >= 0 && !notUtf8) {
-    int extra = t[utf8] <= 0xDF ? 1 : t[utf8] <= 0xEF ? 2 : 3;
-    AddAt(d, lines, utf8, LINT_WARNING, "encoding",
-          "the text looks like UTF-8 (here " + Lint_Quote(t + utf8, size_t(extra + 1)) +
-              "): the reader shows every byte as one character of the OEM code page " +
-              std::to_string(Text_CodePage()) + ", so this comes out as " +
-              std::to_string(extra + 1) + " characters");
+  if (utf8First >= 0) {
+    // The words from the first UTF-8 character on, to the end of its piece
+    // of text, a control byte or a stray high byte: 16 characters at most.
+    const uint8_t* begin = t + utf8First;
+    while (begin > t + utf8FirstStart && IsAsciiLetterOrDigit(begin[-1])) begin--;
+    const uint8_t* end = begin;
+    for (int chars = 0; end < t + utf8FirstEnd && chars < 16 && *end >= 0x20 && *end != 0x7F;
+         chars++) {
+      uint32_t c = 0;
+      int length = *end >= 0x80 ? Lint_Utf8Sequence(end, t + utf8FirstEnd, &c) : 1;
+      if (length == 0) break;
+      end += length;
+    }
+    while (end > t + utf8First + 1 && end[-1] == ' ') end--;
+    int32_t codePage = Text_CodePage();
+    std::string meant, drawn;
+    ShowUtf8(begin, end, codePage, &meant, &drawn);
+    AddAt(d, lines, utf8First, LINT_WARNING, "encoding",
+          "UTF-8 text (" + std::to_string(utf8Count) +
+              (utf8Count == 1 ? " character" : " characters") +
+              " in this document, the first here): the reader shows every byte as one character "
+              "of code page " +
+              std::to_string(codePage) + ", so '" + meant + "' comes out as '" + drawn + "'");
   }
 }
 
@@ -608,7 +711,15 @@ std::vector<LintFinding> Checker::Run(int32_t* documents) {
   CheckFixedFiles();
   CheckDuplicates();
   CheckTunes();
-  ReadDocuments();
+  {
+    // The documents are laid out by the reader's parser, in its world.
+    LintParserWorld world;
+    if (world.ok())
+      ReadDocuments();
+    else
+      Add(m_.label, 1, 1, LINT_ERROR, "layout-fatal",
+          "the documents cannot be laid out: " + world.error());
+  }
   MeasureDepths();
   for (const auto& [entry, d] : documents_) CheckDocument(d);
   if (documents) *documents = int32_t(documents_.size());

@@ -1,46 +1,37 @@
-// The linter's walk of one document: the parser's breaks, tags, style state
-// and pen, with every piece kept by its offset so that findings can point
-// at it. The tags are found and read through the reader's own markup_tags
-// and markup_numbers; a test lays the same inputs out with the parser and
-// compares the runs.
+// The linter's reading of one document: the reader's parser lays it out,
+// and a watch on the parse keeps each run's bytes, each link and picture
+// by the offset of its tag, and notes what each tag does. Nothing here
+// lays text out: positions, fonts and widths are the parser's. The tags'
+// values are read again for the notes through the reader's own
+// markup_tags and markup_numbers.
 #include "lint/lint_markup.h"
 
+#include "base/fatal.h"
+#include "base/magazine.h"
 #include "document/document.h"
+#include "document/document_watch.h"
 #include "document/markup_numbers.h"
 #include "document/markup_tags.h"
-#include "lint/lint_fonts.h"
+#include "fonts/bitmap_font.h"
+#include "fonts/page_canvas.h"
 #include "lint/lint_text.h"
-#include "platform/text.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// The bitmap font's cell, as the viewer loads "DATA/font1.fnt".
-constexpr int32_t kBitmapCellWidth = 8;
-constexpr int32_t kBitmapCellHeight = 16;
-
-int32_t Clamp32(int64_t v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 bool IsSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The first byte of a zero-terminated copy: the reader's buffers end there.
-std::string UpToZero(const uint8_t* s, const uint8_t* end, size_t max) {
-  size_t n = std::min(size_t(end - s), max);
-  const void* zero = std::memchr(s, 0, n);
-  if (zero) n = size_t(static_cast<const uint8_t*>(zero) - s);
-  return std::string(reinterpret_cast<const char*>(s), n);
-}
+// The bitmap font's cell, as the viewer loads "DATA/font1.fnt": only its
+// size is read while documents are laid out.
+BitmapFont g_lintBitmapCell = {kBitmapFontWidth, kBitmapFontHeight, 0, {}};
 
-class Walker {
+class Reading {
  public:
-  Walker(const std::vector<uint8_t>& file, LintFonts* fonts, LintDocument* doc)
-      : doc_(doc), fonts_(fonts), lines_(nullptr, 0) {
+  Reading(const std::vector<uint8_t>& file, LintDocument* doc) : doc_(doc), lines_(nullptr, 0) {
     doc->text = file;
     doc->text.push_back('\n');
     doc->text.push_back('\n');
@@ -49,10 +40,27 @@ class Walker {
     len_ = int32_t(doc->text.size());
     n_ = doc->fileLength;
     lines_ = LintLines(t_, size_t(len_));
-    font_ = fonts->Default();
   }
 
-  void Run();
+  DocumentParseWatch Watch() {
+    DocumentParseWatch w{};
+    w.context = this;
+    w.run = [](void* c, const Document* d, uint32_t i, int32_t from, int32_t to,
+               const int32_t* widths, int32_t byteWidth) {
+      static_cast<Reading*>(c)->OnRun(d->runs[i], from, to, widths, byteWidth);
+    };
+    w.tag = [](void* c, const Document*, int32_t p, int32_t tagEnd, const DocumentParseStyle& s) {
+      static_cast<Reading*>(c)->OnTag(p, tagEnd, s);
+    };
+    w.lineFeed = [](void* c, const Document*, int32_t p, int32_t height) {
+      static_cast<Reading*>(c)->OnLineFeed(p, height);
+    };
+    return w;
+  }
+
+  // What the parse left that no callback told: the pictures' places and
+  // names as the reader keeps them, and what is still open at the end.
+  void Finish(const Document* parsed);
 
  private:
   void Note(int32_t offset, LintSeverity severity, const char* check, const std::string& message) {
@@ -61,87 +69,106 @@ class Walker {
   std::string Where(int32_t offset) const { return lines_.Where(offset); }
   std::string TagText(int32_t p) const { return Lint_Quote(t_ + p, size_t(std::min(6, len_ - p))); }
 
-  int64_t Measure(int32_t from, int32_t to) const {
-    if (!font_ || !font_->font) return int64_t(to - from) * width_;
-    int64_t w = 0;
-    for (int32_t i = from; i < to; i++) w += font_->widths[t_[i]];
-    return w;
-  }
+  void OnRun(const TextRun& r, int32_t from, int32_t to, const int32_t* widths, int32_t byteWidth);
+  void OnTag(int32_t p, int32_t tagEnd, const DocumentParseStyle& s);
+  void OnLineFeed(int32_t p, int32_t height);
 
-  void MakeFont(int32_t tag) {
-    font_ = fonts_->Get(height_, width_, weight_, italic_, underline_, face_);
-    fontTag_ = tag;
-    if (!font_->font)
-      Note(tag, LINT_WARNING, "font-not-made",
-           "the text service cannot make a font " + std::to_string(height_) + " pixels high and " +
-               std::to_string(width_) +
-               " wide: the text after this tag is drawn in the bitmap font");
-  }
-
-  void AppendRun(int32_t from, int32_t to, bool lineFeed, int64_t width);
+  void FontChosen(int32_t p, bool asked, const DocumentParseStyle& s);
   bool CheckStructure(int32_t p, int32_t tagEnd, MarkupTagName name);
-  void ApplyTag(int32_t p, int32_t tagEnd);
-  void ApplyColour(int32_t p, const uint8_t* v, int32_t tagEnd);
-  void ApplySize(int32_t p, const uint8_t* v, int32_t tagEnd);
-  void ApplyFace(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed);
-  void ApplyStyle(int32_t p, const uint8_t* v, int32_t tagEnd);
-  void ApplyLink(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed);
-  void ApplyIcon(int32_t p, const uint8_t* v, int32_t tagEnd);
-  void LineFeed(int32_t p, int32_t runStart);
-  void Finish();
+  void NoteColour(int32_t p, const uint8_t* v, int32_t tagEnd, const DocumentParseStyle& s);
+  void NoteSize(int32_t p, const uint8_t* v, int32_t tagEnd, const DocumentParseStyle& s);
+  void NoteFace(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed,
+                const DocumentParseStyle& s);
+  void NoteStyle(int32_t p, const uint8_t* v, int32_t tagEnd, const DocumentParseStyle& s);
+  void NoteLink(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed,
+                const DocumentParseStyle& s);
+  void NoteIcon(int32_t p, const uint8_t* v, int32_t tagEnd);
   std::string ValueText(const uint8_t* v, int32_t tagEnd) const;
 
   LintDocument* doc_;
-  LintFonts* fonts_;
   LintLines lines_;
   const uint8_t* t_ = nullptr;
   int32_t len_ = 0;
   int32_t n_ = 0;  // the file's own bytes, without the two line feeds
 
-  uint8_t red_ = 0xFF, green_ = 0xFF, blue_ = 0xFF;
-  int32_t width_ = 8, height_ = 16, weight_ = 700, italic_ = 1, underline_ = 0;
-  std::string face_;
-  bool bitmapMode_ = false;
-  const LintFont* font_ = nullptr;  // null: the bitmap font
-  int32_t fontTag_ = -1;
-  int32_t heightTag_ = -1;  // the FTSZ that set the height in use
+  int32_t fontTag_ = -1;     // the tag that chose the font in use
+  bool fontFailed_ = false;  // and the font it asked for was not made
+  int32_t heightTag_ = -1;   // the FTSZ that set the height in use
   bool heightNoted_ = false;
   int32_t link_ = -1;
   bool justified_ = false;
   int32_t justTag_ = -1;
-  int64_t penX_ = 0, penY_ = 0;
 
   // Line ends that drop a byte other than a carriage return.
   std::vector<int32_t> bareLineFeeds_;
   int32_t crLfLines_ = 0;
 };
 
-void Walker::AppendRun(int32_t from, int32_t to, bool lineFeed, int64_t width) {
-  if (to - from < 1) return;
-  LintRun r{};
-  r.start = from;
-  r.end = to;
-  r.endsLine = lineFeed;
-  r.x = Clamp32(penX_);
-  r.y = Clamp32(penY_);
-  r.xEnd = Clamp32(penX_ + width);
-  r.height = height_;
-  r.red = red_;
-  r.green = green_;
-  r.blue = blue_;
-  r.font = font_ && font_->font ? font_ : nullptr;
-  r.bitmap = r.font == nullptr;
-  r.fontFailed = font_ && !font_->font;
-  r.fontTag = fontTag_;
-  r.justified = justified_;
-  r.link = link_;
+void Reading::OnRun(const TextRun& r, int32_t from, int32_t to, const int32_t* widths,
+                    int32_t byteWidth) {
+  LintRun l{};
+  l.start = from;
+  l.end = to;
+  l.endsLine = r.endsLine != 0;
+  l.x = r.x;
+  l.y = r.y;
+  l.xEnd = r.xEnd;
+  l.height = r.height;
+  l.bitmap = r.font == nullptr;
+  l.fontFailed = l.bitmap && fontFailed_;
+  l.fontTag = fontTag_;
+  l.justified = r.justified != 0;
+  l.link = link_;
+  // Lines do not wrap: what lies past x 640 is not drawn. The advances
+  // are summed wide, as the parser sums them.
+  l.pastEdge = -1;
+  int32_t drawnEnd = l.endsLine ? to - 1 : to;
+  int64_t x = r.x;
+  for (int32_t k = from; k < drawnEnd; k++) {
+    if (t_[k] == 0) break;
+    x += widths ? widths[t_[k]] : byteWidth;
+    if (x > kScreenWidth && t_[k] != ' ') {
+      l.pastEdge = k;
+      break;
+    }
+  }
   if (link_ >= 0) doc_->links[size_t(link_)].runs++;
-  doc_->runs.push_back(r);
+  doc_->runs.push_back(l);
+  if (l.endsLine) {
+    if (t_[to - 1] == '\r')
+      crLfLines_++;
+    else
+      bareLineFeeds_.push_back(to - 1);
+  }
+}
+
+void Reading::OnLineFeed(int32_t p, int32_t height) {
+  if (p < n_ && height <= 0 && !heightNoted_ && heightTag_ >= 0) {
+    heightNoted_ = true;
+    Note(heightTag_, LINT_ERROR, "font-size",
+         height == 0 ? "FTSZ height 0: the lines after it do not move down and are drawn over "
+                       "one another"
+                     : "FTSZ height " + std::to_string(height) +
+                           ": each line feed moves up, so the lines after it are drawn over the "
+                           "ones above");
+  }
+}
+
+// A font tag chose the font in use; asked when it asked the text service
+// for one (FTPE BITS, and an unlisted FTPE in bitmap-font mode, ask none).
+void Reading::FontChosen(int32_t p, bool asked, const DocumentParseStyle& s) {
+  fontTag_ = p;
+  fontFailed_ = asked && !s.font;
+  if (fontFailed_)
+    Note(p, LINT_WARNING, "font-not-made",
+         "the text service cannot make a font " + std::to_string(s.height) + " pixels high and " +
+             std::to_string(s.width) +
+             " wide: the text after this tag is drawn in the bitmap font");
 }
 
 // What the tag's extent does to the text around it: a tag ends at its
 // first '>', wherever that is. True when that swallows text.
-bool Walker::CheckStructure(int32_t p, int32_t tagEnd, MarkupTagName name) {
+bool Reading::CheckStructure(int32_t p, int32_t tagEnd, MarkupTagName name) {
   std::string tag = TagText(p);
   if (tagEnd >= n_) {
     int32_t lines = lines_.Line(n_ > p ? n_ - 1 : p) - lines_.Line(p) + 1;
@@ -174,38 +201,35 @@ bool Walker::CheckStructure(int32_t p, int32_t tagEnd, MarkupTagName name) {
 }
 
 // The value as its author wrote it: up to the tag's closer.
-std::string Walker::ValueText(const uint8_t* v, int32_t tagEnd) const {
+std::string Reading::ValueText(const uint8_t* v, int32_t tagEnd) const {
   const uint8_t* end = t_ + tagEnd;
   if (end > v && end[-1] == '#') end--;
   if (v >= end) return "''";
   return Lint_Quote(v, size_t(end - v));
 }
 
-void Walker::ApplyColour(int32_t p, const uint8_t* v, int32_t tagEnd) {
+void Reading::NoteColour(int32_t p, const uint8_t* v, int32_t tagEnd, const DocumentParseStyle& s) {
   uint32_t c = 0;
   const uint8_t* next = nullptr;
   const uint8_t* end = t_ + len_;
   if (!Markup_ScanHexNext(v, end, &c, &next)) {
-    const uint8_t* s = v;
-    while (s < t_ + tagEnd && IsSpace(*s)) s++;
+    const uint8_t* q = v;
+    while (q < t_ + tagEnd && IsSpace(*q)) q++;
     Note(p, LINT_WARNING, "colour-value",
          "COLR value " + ValueText(v, tagEnd) + " holds no hex digits: the colour stays as it was" +
-             (s < t_ + tagEnd && *s == '#' ? " (write the six digits without a '#')" : ""));
+             (q < t_ + tagEnd && *q == '#' ? " (write the six digits without a '#')" : ""));
     return;
   }
-  red_ = uint8_t(c >> 16);
-  green_ = uint8_t(c >> 8);
-  blue_ = uint8_t(c);
   // Where the digits start, after white space, a sign and a "0x".
-  const uint8_t* s = v;
-  while (s < next && IsSpace(*s)) s++;
-  if (s < next && (*s == '+' || *s == '-')) s++;
-  if (s + 1 < next && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s += 2;
-  int32_t digits = int32_t(next - s);
-  const uint8_t* first = s;
+  const uint8_t* q = v;
+  while (q < next && IsSpace(*q)) q++;
+  if (q < next && (*q == '+' || *q == '-')) q++;
+  if (q + 1 < next && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) q += 2;
+  int32_t digits = int32_t(next - q);
+  const uint8_t* first = q;
   while (first < next && *first == '0') first++;
   char rgb[8];
-  std::snprintf(rgb, sizeof rgb, "%02X%02X%02X", red_, green_, blue_);
+  std::snprintf(rgb, sizeof rgb, "%02X%02X%02X", s.red, s.green, s.blue);
   if (next - first > 6) {
     Note(p, LINT_WARNING, "colour-value",
          "COLR value " + ValueText(v, tagEnd) + " has " + std::to_string(next - first) +
@@ -218,49 +242,51 @@ void Walker::ApplyColour(int32_t p, const uint8_t* v, int32_t tagEnd) {
   }
 }
 
-void Walker::ApplySize(int32_t p, const uint8_t* v, int32_t tagEnd) {
+void Reading::NoteSize(int32_t p, const uint8_t* v, int32_t tagEnd, const DocumentParseStyle& s) {
   const uint8_t* end = t_ + len_;
-  int32_t oldWidth = width_, oldHeight = height_;
-  int read = Markup_ScanIntPair(v, end, &width_, &height_);
+  // What the parse read; a number it could not read left its setting as
+  // it was, which is what the style shows.
+  int32_t width = 0, height = 0;
+  int read = Markup_ScanIntPair(v, end, &width, &height);
   if (read == 0) {
     Note(p, LINT_WARNING, "font-size",
          "FTSZ value " + ValueText(v, tagEnd) + " gives no size: the width and height stay " +
-             std::to_string(oldWidth) + " and " + std::to_string(oldHeight));
+             std::to_string(s.width) + " and " + std::to_string(s.height));
   } else if (read == 1) {
     Note(p, LINT_WARNING, "font-size",
          "FTSZ value " + ValueText(v, tagEnd) + " gives a width but no height: the height stays " +
-             std::to_string(oldHeight) +
+             std::to_string(s.height) +
              " (write \"width, height\", the comma right after the width)");
   }
   // "%i" reads a number that starts with 0 as octal.
-  const uint8_t* s = v;
+  const uint8_t* q = v;
   for (int k = 0; k < read; k++) {
-    while (s < end && IsSpace(*s)) s++;
-    if (s < end && (*s == '+' || *s == '-')) s++;
+    while (q < end && IsSpace(*q)) q++;
+    if (q < end && (*q == '+' || *q == '-')) q++;
     int32_t value = 0;
-    const uint8_t* next = s;
-    bool octal = s + 1 < end && s[0] == '0' && s[1] >= '0' && s[1] <= '9';
-    Markup_ScanInt(s, end, &value, &next);
+    const uint8_t* next = q;
+    bool octal = q + 1 < end && q[0] == '0' && q[1] >= '0' && q[1] <= '9';
+    Markup_ScanInt(q, end, &value, &next);
     if (octal)
       Note(p, LINT_WARNING, "font-size",
-           "FTSZ number " + Lint_Quote(s, size_t(std::max<int64_t>(next - s, 2))) +
+           "FTSZ number " + Lint_Quote(q, size_t(std::max<int64_t>(next - q, 2))) +
                " starts with 0 and is read as octal: " + std::to_string(value));
-    s = next < end && *next == ',' ? next + 1 : next;
+    q = next < end && *next == ',' ? next + 1 : next;
   }
-  bitmapMode_ = false;
   heightTag_ = p;
   heightNoted_ = false;
-  MakeFont(p);
-  if (height_ > kLintTextAreaHeight)
+  FontChosen(p, true, s);
+  if (s.height > kTextHeight)
     Note(p, LINT_WARNING, "font-size",
-         "a line " + std::to_string(height_) + " pixels high is taller than the text area (" +
-             std::to_string(kLintTextAreaHeight) + " pixels)");
+         "a line " + std::to_string(s.height) + " pixels high is taller than the text area (" +
+             std::to_string(kTextHeight) + " pixels)");
 }
 
-void Walker::ApplyFace(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed) {
+void Reading::NoteFace(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed,
+                       const DocumentParseStyle& s) {
   const uint8_t* end = t_ + len_;
   const uint8_t* hash = Markup_FindByte(v, end, '#');
-  face_ = UpToZero(v, hash, size_t(kFaceNameSize - 1));
+  std::string face(s.face, strnlen(s.face, sizeof s.face));
   if (swallowed) {
     // The tag's own note says what went wrong.
   } else if (hash > t_ + tagEnd) {
@@ -268,55 +294,40 @@ void Walker::ApplyFace(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallow
          "the face name runs on past this tag's '>' " +
              (hash < end ? "to the '#' at " + Where(int32_t(hash - t_))
                          : std::string("to the end of the document")) +
-             ": the face asked for is " + Lint_Quote(face_));
+             ": the face asked for is " + Lint_Quote(face));
   } else if (hash - v > kFaceNameSize - 1) {
     Note(p, LINT_WARNING, "face-name",
          "the face name " + Lint_Quote(v, size_t(hash - v)) + " is " + std::to_string(hash - v) +
              " bytes: the reader keeps the first " + std::to_string(kFaceNameSize - 1) + ", " +
-             Lint_Quote(face_));
+             Lint_Quote(face));
   }
-  MakeFont(p);
+  FontChosen(p, true, s);
 }
 
-void Walker::ApplyStyle(int32_t p, const uint8_t* v, int32_t tagEnd) {
+void Reading::NoteStyle(int32_t p, const uint8_t* v, int32_t tagEnd, const DocumentParseStyle& s) {
   const MarkupFontStyle* style = Markup_FindFontStyle(v, t_ + len_);
   if (style) {
-    weight_ = style->weight;
-    italic_ = style->italic;
-    underline_ = style->underline;
-    if (style->bitmap) {
-      bitmapMode_ = true;
-      width_ = kBitmapCellWidth;
-      height_ = kBitmapCellHeight;
-      heightTag_ = -1;
-      font_ = nullptr;
-      fontTag_ = p;
-    } else {
-      bitmapMode_ = false;
-      MakeFont(p);
-    }
+    if (style->bitmap) heightTag_ = -1;
+    FontChosen(p, !style->bitmap, s);
     return;
   }
+  // An unlisted keyword leaves the mode as it was.
   Note(p, LINT_WARNING, "font-style",
        "FTPE value " + ValueText(v, tagEnd) +
            " is no style (NORM, BOLD, ITAL, UNDE, UNBO, ITBO, IUBO or BITS, in capitals; the "
            "first four letters count): " +
-           (bitmapMode_ ? "the bitmap font stays" : "the font is made again as it was"));
-  if (bitmapMode_) {
-    font_ = nullptr;
-    fontTag_ = p;
-  } else {
-    MakeFont(p);
-  }
+           (s.bitmapMode ? "the bitmap font stays" : "the font is made again as it was"));
+  FontChosen(p, !s.bitmapMode, s);
 }
 
-void Walker::ApplyLink(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed) {
+void Reading::NoteLink(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallowed,
+                       const DocumentParseStyle& s) {
   const uint8_t* end = t_ + len_;
   const uint8_t* targetEnd = Markup_LinkTargetEnd(v, end);
   LintLink link{};
   link.tag = p;
   link.value = int32_t(v - t_);
-  link.target = UpToZero(v, targetEnd, size_t(kLinkTargetMax));
+  link.target = s.target ? s.target : "";
   link.icon = false;
   if (swallowed) {
     // The tag's own note says what went wrong.
@@ -335,14 +346,14 @@ void Walker::ApplyLink(int32_t p, const uint8_t* v, int32_t tagEnd, bool swallow
   link_ = int32_t(doc_->links.size() - 1);
 }
 
-void Walker::ApplyIcon(int32_t p, const uint8_t* v, int32_t tagEnd) {
+// The picture's names and target, and where they are, come from the tag's
+// text here; its place and the names as the reader keeps them are filled in
+// from the document's icon list once the parse is done.
+void Reading::NoteIcon(int32_t p, const uint8_t* v, int32_t tagEnd) {
   MarkupIconValue parts;
   Markup_SplitIcon(v < t_ + tagEnd ? v : t_ + tagEnd, t_ + tagEnd, &parts);
   LintIcon icon{};
   icon.tag = p;
-  icon.x = Clamp32(penX_);
-  icon.y = Clamp32(penY_);
-  icon.picture = UpToZero(parts.picture, parts.pictureEnd, size_t(kIconNameSize - 1));
   icon.picturePos = int32_t(parts.picture - t_);
   icon.link = -1;
   auto cut = [&](const uint8_t* from, const uint8_t* to, int32_t limit, const char* what) {
@@ -355,7 +366,6 @@ void Walker::ApplyIcon(int32_t p, const uint8_t* v, int32_t tagEnd) {
   cut(parts.picture, parts.pictureEnd, kIconNameSize - 1, "the picture name");
   if (parts.hasHover) {
     icon.hasHover = true;
-    icon.hover = UpToZero(parts.hover, parts.hoverEnd, size_t(kIconNameSize - 1));
     icon.hoverPos = int32_t(parts.hover - t_);
     cut(parts.hover, parts.hoverEnd, kIconNameSize - 1, "the hover picture name");
     cut(parts.target, parts.targetEnd, kIconTargetSize - 1, "the picture's link target");
@@ -365,14 +375,17 @@ void Walker::ApplyIcon(int32_t p, const uint8_t* v, int32_t tagEnd) {
                Lint_Quote(parts.targetEnd, size_t(t_ + tagEnd - parts.targetEnd)) +
                " after it, so the target is " +
                Lint_Quote(parts.target, size_t(parts.targetEnd - parts.target)));
-    if (!parts.twoStars)
+    if (!parts.twoStars) {
+      std::string hover(reinterpret_cast<const char*>(parts.hover),
+                        size_t(std::min<int64_t>(parts.hoverEnd - parts.hover, kIconNameSize - 1)));
       Note(p, LINT_WARNING, "icon-value",
-           "the ICON value has one '*': the hover picture is " + Lint_Quote(icon.hover) +
+           "the ICON value has one '*': the hover picture is " +
+               Lint_Quote(hover.substr(0, hover.find('\0'))) +
                " and the link target empty (write picture*hover*target)");
+    }
     LintLink link{};
     link.tag = p;
     link.value = int32_t(parts.target - t_);
-    link.target = UpToZero(parts.target, parts.targetEnd, size_t(kIconTargetSize - 1));
     link.icon = true;
     link.runs = 1;
     doc_->links.push_back(link);
@@ -381,7 +394,7 @@ void Walker::ApplyIcon(int32_t p, const uint8_t* v, int32_t tagEnd) {
   doc_->icons.push_back(icon);
 }
 
-void Walker::ApplyTag(int32_t p, int32_t tagEnd) {
+void Reading::OnTag(int32_t p, int32_t tagEnd, const DocumentParseStyle& s) {
   MarkupTagName name = Markup_TagNameAt(t_, len_, p);
   bool swallowed = CheckStructure(p, tagEnd, name);
   const uint8_t* v = t_ + Markup_TagValue(len_, p);
@@ -393,18 +406,18 @@ void Walker::ApplyTag(int32_t p, int32_t tagEnd) {
              " has no room for a value before its '>': the value is read from the text "
              "after the tag");
   switch (name) {
-    case MARKUP_COLR: ApplyColour(p, v, tagEnd); break;
-    case MARKUP_FTSZ: ApplySize(p, v, tagEnd); break;
-    case MARKUP_FTNM: ApplyFace(p, v, tagEnd, swallowed); break;
-    case MARKUP_FTPE: ApplyStyle(p, v, tagEnd); break;
-    case MARKUP_SELC: ApplyLink(p, v, tagEnd, swallowed); break;
+    case MARKUP_COLR: NoteColour(p, v, tagEnd, s); break;
+    case MARKUP_FTSZ: NoteSize(p, v, tagEnd, s); break;
+    case MARKUP_FTNM: NoteFace(p, v, tagEnd, swallowed, s); break;
+    case MARKUP_FTPE: NoteStyle(p, v, tagEnd, s); break;
+    case MARKUP_SELC: NoteLink(p, v, tagEnd, swallowed, s); break;
     case MARKUP_ENDS: link_ = -1; break;
     case MARKUP_JUST:
       if (!justified_) justTag_ = p;
       justified_ = true;
       break;
     case MARKUP_JEND: justified_ = false; break;
-    case MARKUP_ICON: ApplyIcon(p, v, tagEnd); break;
+    case MARKUP_ICON: NoteIcon(p, v, tagEnd); break;
     case MARKUP_UNKNOWN:
       // A prefix closed at once ("<#CO#>") has no name to mistype: authors
       // write it on purpose, to split a "<#" that must show as text.
@@ -417,47 +430,21 @@ void Walker::ApplyTag(int32_t p, int32_t tagEnd) {
   }
 }
 
-void Walker::LineFeed(int32_t p, int32_t runStart) {
-  if (p - runStart >= 1) {
-    if (t_[p - 1] == '\r')
-      crLfLines_++;
-    else
-      bareLineFeeds_.push_back(p - 1);
-  }
-  if (p < n_ && height_ <= 0 && !heightNoted_ && heightTag_ >= 0) {
-    heightNoted_ = true;
-    Note(heightTag_, LINT_ERROR, "font-size",
-         height_ == 0 ? "FTSZ height 0: the lines after it do not move down and are drawn over "
-                        "one another"
-                      : "FTSZ height " + std::to_string(height_) +
-                            ": each line feed moves up, so the lines after it are drawn over the "
-                            "ones above");
-  }
-}
-
-void Walker::Run() {
-  int32_t start = 0;
-  for (int32_t p = 0; p < len_; p++) {
-    if (t_[p] == '\n') {
-      AppendRun(start, p, true, Measure(start, p));
-      LineFeed(p, start);
-      penY_ += height_;
-      penX_ = 0;
-      start = p + 1;
-    } else if (t_[p] == '<' && Markup_IsTagOpener(t_, len_, p)) {
-      int64_t w = Measure(start, p);
-      AppendRun(start, p, false, w);
-      penX_ += w;
-      int32_t tagEnd = Markup_TagEnd(t_, len_, p);
-      ApplyTag(p, tagEnd);
-      start = tagEnd < len_ ? tagEnd + 1 : len_;
-      p = start - 1;
+void Reading::Finish(const Document* parsed) {
+  // The pictures in tag order, as the document's list holds them.
+  const IconEntry* e = parsed->icons;
+  for (LintIcon& icon : doc_->icons) {
+    if (!e || !e->next) break;
+    icon.x = e->x;
+    icon.y = e->y;
+    icon.picture = e->picture;
+    if (e->hoverPicture) {
+      icon.hover = e->hoverPicture;
+      doc_->links[size_t(icon.link)].target = e->target;
     }
+    e = e->next;
   }
-  Finish();
-}
 
-void Walker::Finish() {
   // Line ends: the byte before each line feed is dropped.
   std::vector<int32_t> inFile, last;
   for (int32_t b : bareLineFeeds_) (b + 1 < n_ ? inFile : last).push_back(b);
@@ -489,10 +476,67 @@ void Walker::Finish() {
       Note(l.tag, LINT_WARNING, "empty-link", "this link holds no text: there is nothing to click");
 }
 
+struct LayOutStep {
+  const std::vector<uint8_t>* file;
+  const DocumentParseWatch* watch;
+  Document* doc = nullptr;
+};
+
+void RunLayOut(void* context) {
+  auto* step = static_cast<LayOutStep*>(context);
+  step->doc = Document_New();
+  Document_LayOutText(step->doc, "", step->file->data(), int32_t(step->file->size()), step->watch);
+}
+
+void RunCreateCanvas(void*) { CreatePageCanvas(); }
+
 }  // namespace
 
-void Lint_ReadDocument(const std::vector<uint8_t>& file, LintFonts* fonts, LintDocument* doc) {
+LintParserWorld::LintParserWorld() {
+  if (!compatible_hdc) {
+    char message[256];
+    madeCanvas_ = true;
+    if (!Fatal_RunRecoverableQuietly(RunCreateCanvas, nullptr, message, sizeof message))
+      error_ = std::string("the page canvas cannot be made: ") + message;
+  }
+  if (!g_bitmapFont) {
+    g_bitmapFont = &g_lintBitmapCell;
+    setBitmapFont_ = true;
+  }
+  ok_ = error_.empty() && compatible_hdc;
+  if (error_.empty() && !ok_) error_ = "the page canvas cannot be made";
+}
+
+LintParserWorld::~LintParserWorld() {
+  if (madeCanvas_) ReleasePageCanvas();
+  if (setBitmapFont_) g_bitmapFont = nullptr;
+}
+
+void Lint_ReadDocument(const std::vector<uint8_t>& file, LintDocument* doc) {
   *doc = LintDocument{};
-  Walker walker(file, fonts, doc);
-  walker.Run();
+  // The reader's layout counts in 32 bits; a file it cannot hold ends it
+  // in the allocator.
+  if (file.size() > size_t(INT32_MAX) - 16) {
+    doc->notes.push_back({0, LINT_ERROR, "layout-fatal",
+                          "the document is " + std::to_string(file.size()) +
+                              " bytes: the reader ends with \"Alloc error !\" when it opens it"});
+    return;
+  }
+  Reading reading(file, doc);
+  DocumentParseWatch watch = reading.Watch();
+  LayOutStep step{&file, &watch};
+  char message[256];
+  bool laidOut = Fatal_RunRecoverableQuietly(RunLayOut, &step, message, sizeof message);
+  if (laidOut) reading.Finish(step.doc);
+  Document_Delete(step.doc);
+  if (!laidOut) {
+    std::vector<uint8_t> text = std::move(doc->text);
+    int32_t fileLength = doc->fileLength;
+    *doc = LintDocument{};
+    doc->text = std::move(text);
+    doc->fileLength = fileLength;
+    doc->notes.push_back(
+        {0, LINT_ERROR, "layout-fatal",
+         std::string("the reader ends with \"") + message + "\" when it lays this document out"});
+  }
 }

@@ -48,6 +48,46 @@ std::string Lint_ByteName(uint8_t byte) {
   return Lint_Quote(&byte, 1);
 }
 
+int Lint_Utf8Sequence(const uint8_t* s, const uint8_t* end, uint32_t* character) {
+  uint8_t c = *s;
+  int length = c >= 0xC2 && c <= 0xDF   ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
+  if (length == 0 || end - s < length) return 0;
+  uint32_t v = c & (0x7F >> length);
+  for (int i = 1; i < length; i++) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (s[i] & 0x3F);
+  }
+  // The shortest form only, no surrogates, nothing past the last plane.
+  if ((length == 3 && v < 0x800) || (length == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
+      (v >= 0xD800 && v <= 0xDFFF))
+    return 0;
+  *character = v;
+  return length;
+}
+
+std::string Lint_Utf8(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 LintLines::LintLines(const uint8_t* text, size_t length) {
   starts_.push_back(0);
   for (size_t i = 0; i < length; i++)

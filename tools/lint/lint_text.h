@@ -15,6 +15,15 @@ std::string Lint_Quote(const std::string& bytes, size_t max = 40);
 // A byte as a character name for messages: 'x', or 0x09 (tab).
 std::string Lint_ByteName(uint8_t byte);
 
+// The length of the well-formed UTF-8 sequence of two to four bytes at s
+// (before end), with its character in *character; 0 when there is none
+// (an ASCII byte, a stray or missing continuation, an overlong form, a
+// surrogate, a character past U+10FFFF).
+int Lint_Utf8Sequence(const uint8_t* s, const uint8_t* end, uint32_t* character);
+
+// A character written as UTF-8, for messages.
+std::string Lint_Utf8(uint32_t character);
+
 // Lines of a text: a line ends at a line feed; lines and columns count from
 // 1, columns in bytes.
 class LintLines {

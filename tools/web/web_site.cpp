@@ -269,7 +269,12 @@ class Site {
     const std::string& menu = pages_[0].info.file;
     std::vector<WebArea> out;
     for (const HeadlessButton& b : r.page.buttons) {
-      WebArea a{b.left, b.top - kBottomFrom, b.right, b.bottom - kBottomFrom, "#", ""};
+      WebArea a;
+      a.left = b.left;
+      a.top = b.top - kBottomFrom;
+      a.right = b.right;
+      a.bottom = b.bottom - kBottomFrom;
+      a.href = "#";
       if (a.bottom <= 0 || a.top >= kBottomRows) continue;
       a.top = std::max(a.top, 0);
       a.bottom = std::min(a.bottom, kBottomRows);
@@ -350,7 +355,13 @@ class Site {
     for (const HeadlessArea& a : r.page.areas) {
       Link link = LinkOf(r, a.target, &links);
       if (link.href.empty()) continue;
-      WebArea area{a.left, a.top, a.right, a.bottom, link.href, Alt(a)};
+      WebArea area;
+      area.left = a.left;
+      area.top = a.top;
+      area.right = a.right;
+      area.bottom = a.bottom;
+      area.href = link.href;
+      area.alt = Alt(a);
       area.module = link.module;
       area.silent = link.silent;
       html.areas.push_back(area);
