@@ -421,6 +421,26 @@ std::string LineBytes(const std::u32string& query) {
   return out;
 }
 
+// Runs of white space as one space, as the box shows a line (columns laid
+// out with spaces would leave gaps); a mark inside moves with its bytes.
+std::string Squeezed(const std::string& text, int32_t* markStart = nullptr,
+                     int32_t* markLength = nullptr) {
+  std::string out;
+  int32_t start = markStart ? *markStart : 0, end = start + (markLength ? *markLength : 0);
+  int32_t newStart = 0, newEnd = 0;
+  for (int32_t i = 0; i <= int32_t(text.size()); i++) {
+    if (i == start) newStart = int32_t(out.size());
+    if (i == end) newEnd = int32_t(out.size());
+    if (i == int32_t(text.size())) break;
+    char c = text[size_t(i)] == '\t' ? ' ' : text[size_t(i)];
+    if (c == ' ' && !out.empty() && out.back() == ' ' && !(i >= start && i < end)) continue;
+    out.push_back(c);
+  }
+  if (markStart) *markStart = newStart;
+  if (markLength) *markLength = newEnd - newStart;
+  return out;
+}
+
 FinderView SearchView(Session& s) {
   FindAgain(s);
   FinderView view;
@@ -431,8 +451,8 @@ FinderView SearchView(Session& s) {
                     : "Type to search every page; B marks a row to come back to";
     for (int32_t i = s.scroll; i < n && i < s.scroll + kFinderItemsInView; i++) {
       const ReadingBookmark& b = s.state.bookmarks[size_t(i)];
-      view.items.push_back({b.title.empty() ? b.place.name : b.title,
-                            "row " + std::to_string(b.place.row), b.text, 0, 0});
+      view.items.push_back({Squeezed(b.title.empty() ? b.place.name : b.title),
+                            "row " + std::to_string(b.place.row), Squeezed(b.text), 0, 0});
     }
   } else if (!s.indexSeen) {
     view.status =
@@ -452,11 +472,10 @@ FinderView SearchView(Session& s) {
       std::string text = doc.plain.substr(size_t(line.start), size_t(line.length));
       int32_t from = 0, to = 0;
       Search_Excerpt(text, hit.start, hit.length, kFinderTextBytes, &from, &to);
-      int32_t mark = hit.start - from;
-      view.items.push_back({doc.title.empty() ? doc.name : doc.title,
-                            "line " + std::to_string(line.number),
-                            text.substr(size_t(from), size_t(to - from)), mark,
-                            std::min(hit.length, to - hit.start)});
+      int32_t mark = hit.start - from, marked = std::min(hit.length, to - hit.start);
+      std::string words = Squeezed(text.substr(size_t(from), size_t(to - from)), &mark, &marked);
+      view.items.push_back({Squeezed(doc.title.empty() ? doc.name : doc.title),
+                            "line " + std::to_string(line.number), words, mark, marked});
     }
   }
   view.selected = n ? s.selected - s.scroll : -1;
@@ -621,7 +640,7 @@ void Finder_Draw(void* surface, bool is565) {
   else if (mode == FINDER_HELP)
     FinderDraw_Help(surface, is565);
   else if (s.offer && OnContentsPage())
-    FinderDraw_ResumeLine(surface, is565, s.state.title);
+    FinderDraw_ResumeLine(surface, is565, Squeezed(s.state.title));
 }
 
 void Finder_Stop() {
