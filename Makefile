@@ -9,15 +9,17 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-asan build-tsan test test-plain test-asan test-tsan format-check run bench fuzz format clean
+.PHONY: all deps configure build build-asan build-tsan test test-plain test-asan test-tsan format-check run bench fuzz format clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -49,7 +51,10 @@ format-check: deps
 test: format-check test-plain test-asan test-tsan
 
 # ARGS go to the reader, for example make run ARGS="--window --scale 2".
-run: build
+# Only what it runs is built: the reader, the tools that make the demo issue
+# and the issue itself (make build or make test build the rest).
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tavrik demo
 	@scripts/run-demo.sh $(BUILD) $(ARGS)
 
 # Benchmarks are run on demand, never as part of the suite.

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Opens the reader on the built-in demo issue (build/demo): full-screen by
-# default; make run ARGS=--window for a window. Alt+Enter switches.
+# default; make run ARGS=--window for a window. Alt+Enter switches. Cancel
+# in the setup dialog (the reader's exit code 1) is a normal end here, so
+# that make does not report it as a failed step; every other code is the
+# reader's own.
 set -euo pipefail
 build=${1:-build}
 shift || true
@@ -14,4 +17,7 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   echo "  xvfb-run -s '-screen 0 640x480x24' $build/tavrik $build/demo" >&2
   exit 1
 fi
-exec "$build/tavrik" "$@" "$build/demo"
+status=0
+"$build/tavrik" "$@" "$build/demo" || status=$?
+((status == 1)) && exit 0
+exit "$status"

@@ -1,7 +1,7 @@
 // The cover and closing sequences over the memory display and the virtual
 // clock: the dissolve's levels and pacing, the catch-up of a slow machine,
-// the wipe's first frame and count, the volume fade, and pictures of
-// another size.
+// the wipe's first frame and count, the volume fade, pictures of another
+// size, and a skip asked for before either starts.
 #include "shell/transitions.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "base/input.h"
 #include "platform/bass_memory.h"
 #include "platform/display_memory.h"
 #include "platform/system_memory.h"
+#include "platform/window_service.h"
 #include "resources/picture_load.h"
 #include "shell/display.h"
+#include "shell/viewer.h"
 #include "support/fatal_catch.h"
 #include "support/png_build.h"
 #include "support/scratch_dir.h"
@@ -50,8 +53,12 @@ class Transitions : public ::testing::Test {
     OpenDisplay(nullptr);
     testing::internal::GetCapturedStdout();
     BassMemory_ClearCalls();
+    g_skipCover = 0;
+    g_skipClosing = 0;
   }
   void TearDown() override {
+    g_skipCover = 0;
+    g_skipClosing = 0;
     CloseDirectDraw();
     FrameBuffer = {0, 0, nullptr};
     DisplayMemory_Reset();
@@ -172,6 +179,62 @@ TEST_F(Transitions, PicturesOfAnotherSizeAreShownFromTheCornerOverBlack) {
   EXPECT_EQ(wholeCover[300 * kW + 20], 0) << "below the cover: black";
   const std::vector<uint16_t>& wholeClosing = frames.back().pixels;
   EXPECT_EQ(wholeClosing[479 * kW + 639], closing[479 * 700 + 639]) << "cut at the frame's edge";
+}
+
+TEST_F(Transitions, ASkipShowsTheWholeCoverAtOnceAndForgetsThePress) {
+  std::vector<uint16_t> cover = Picture("DATA/coverek.png");
+  SysMemory_Reset();
+  InputState.key = VK_SPACE;
+  InputState.buttons = 1;
+  g_skipCover = 1;
+  ShowCover();
+  const std::vector<DisplayFrame>& frames = DisplayMemory_Frames();
+  ASSERT_EQ(frames.size(), 1u) << "no dissolve";
+  EXPECT_EQ(frames[0].pixels, cover);
+  EXPECT_EQ(SysMemory_TotalSlept(), 0u) << "neither hold";
+  EXPECT_EQ(InputState.key, 0u) << "Space does not page down the first page";
+  EXPECT_EQ(InputState.buttons, 0u) << "nor does the click act on it";
+}
+
+TEST_F(Transitions, WithoutASkipThePressesStayForTheFirstPage) {
+  SysMemory_Reset();
+  InputState.key = VK_DOWN;
+  ShowCover();
+  EXPECT_EQ(InputState.key, uint32_t(VK_DOWN)) << "as the original left it";
+  EXPECT_EQ(SysMemory_TotalSlept(), 7000u);
+  InputState.key = 0;
+}
+
+TEST_F(Transitions, ASkipOfTheClosingShowsItWholeAndSetsTheFadesLastVolume) {
+  std::vector<uint16_t> closing = Picture("DATA/!tavrik2.png");
+  SysMemory_Reset();
+  g_skipCover = 1;  // asks the cover, not the closing
+  g_skipClosing = 1;
+  ShowClosing();
+  const std::vector<DisplayFrame>& frames = DisplayMemory_Frames();
+  ASSERT_EQ(frames.size(), 2u) << "black, then the whole picture";
+  EXPECT_EQ(frames[1].pixels, closing);
+  EXPECT_EQ(BassMemory_Calls(), std::vector<std::string>{"BASS_SetVolume(1)"});
+  EXPECT_EQ(SysMemory_TotalSlept(), 0u);
+}
+
+TEST_F(Transitions, ASkipOfTheCoverLeavesTheClosingAsItIs) {
+  SysMemory_Reset();
+  g_skipCover = 1;
+  ShowClosing();
+  EXPECT_EQ(DisplayMemory_Frames().size(), 161u);
+  EXPECT_EQ(BassMemory_Calls().size(), 100u);
+  EXPECT_EQ(SysMemory_TotalSlept(), 4000u);
+}
+
+TEST_F(Transitions, APressSkipsTheCoverAlwaysAndTheClosingOnlyOnceTheReaderIsQuitting) {
+  Transitions_SkipPressed();
+  EXPECT_EQ(g_skipCover, 1u);
+  EXPECT_EQ(g_skipClosing, 0u) << "the click on QUIT itself";
+  g_quitRequested = 1;
+  Transitions_SkipPressed();
+  EXPECT_EQ(g_skipClosing, 1u);
+  g_quitRequested = 0;
 }
 
 TEST_F(Transitions, AMissingPictureIsTheLoadersFatalError) {

@@ -124,6 +124,7 @@ int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out);
 
 // Writes the text without its tags to a new "art-<N>.txt" in the current
 // folder, N the counter or, when that file exists, the next number whose
-// file does not; moves the counter on by one and waits 500 ms. A file that
-// cannot be created is skipped silently (no wait).
+// file does not; moves the counter on by one and waits 500 ms, then shows
+// "saved art-<N>.txt" on the notice line when the file was written whole. A
+// file that cannot be created is skipped silently (no wait).
 void Document_ExportText(const Document* doc);

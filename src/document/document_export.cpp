@@ -3,11 +3,13 @@
 #include "document/document.h"
 
 #include "base/fatal.h"
+#include "base/notice.h"
 #include "document/text_utf8.h"
 #include "platform/system.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Numbers the exports of this run: art-0.txt, art-1.txt, ...; never stored.
 int32_t g_exportCounter = 0;
@@ -34,12 +36,13 @@ int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
 
 namespace {
 
+constexpr size_t kExportNameSize = 32;
+
 // Opens the first free "art-N.txt" from number on, N counting up (and
-// wrapping, as the counter does); null when a name that is free cannot be
-// created either, or when every number is taken.
-SysFile* CreateExportFile(uint32_t number) {
+// wrapping, as the counter does), its name in fileName; null when a name
+// that is free cannot be created either, or when every number is taken.
+SysFile* CreateExportFile(uint32_t number, char (&fileName)[kExportNameSize]) {
   for (uint32_t tried = 0; tried != UINT32_MAX; tried++, number++) {
-    char fileName[32];
     std::snprintf(fileName, sizeof fileName, "art-%i.txt", static_cast<int32_t>(number));
     // One look for a name that is taken (the common case when earlier
     // exports exist); then the name is taken only when free, in one step,
@@ -66,14 +69,18 @@ void Document_ExportText(const Document* doc) {
   // and overwrote what the reader had saved in earlier sessions; a number
   // whose file exists is skipped now, and the counter still moves on by one
   // per export.
-  SysFile* f = CreateExportFile(number);
+  char fileName[kExportNameSize];
+  SysFile* f = CreateExportFile(number, fileName);
   if (!f) {
     Heap_Free(out);
     return;
   }
   // ORIGINAL: write errors are not reported, as a full disk went unnoticed.
-  if (kept > 0) Sys_FileWrite(f, out, size_t(kept));
-  Sys_FileClose(f);
+  bool written = kept <= 0 || Sys_FileWrite(f, out, size_t(kept)) == size_t(kept);
+  written = Sys_FileClose(f) && written;
   Heap_Free(out);
   Sys_Sleep(500);
+  // The name on the screen once the pause is over, for the whole of its
+  // time; only for a file that was written whole.
+  if (written) Notice_Show((std::string("saved ") + fileName).c_str());
 }

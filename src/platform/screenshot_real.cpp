@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/notice_sink.h"
 #include "platform/system.h"
 
 namespace {
@@ -67,6 +68,8 @@ bool Screenshot_Save(const uint16_t* pixels, int32_t width, int32_t height, bool
       return false;
     }
     if (name) *name = candidate;
+    // The reader shows the name over its panel for a moment.
+    Platform_Notice((std::string("saved ") + candidate).c_str());
     return true;
   }
   return false;

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "shell/convert565.h"
 #include "shell/display.h"
+#include "shell/overlay.h"
 #include "shell/panel.h"
 #include "shell/setup.h"
 
@@ -78,6 +79,7 @@ class BackBufferRelease {
 bool CrossFade(void** surface) {
   for (int32_t i = 0; i < kFadeSteps; i++) {
     CrossFadeStep(g_previousPage, g_pageCanvas.pixels, *surface);
+    Overlay_Draw(*surface, g_convert565 == 1);
     Display_Unlock(g_pDDSBack);
     Display_Flip(g_pDDSPrimary, DISPLAY_FLIP_WAIT);  // whatever waitVsync says
     // DIVERGES(fade-relock-pitch): the original checked the row distance
@@ -89,11 +91,14 @@ bool CrossFade(void** surface) {
   return true;
 }
 
+// The page into the back buffer, then what is drawn over it on the screen
+// only (the canvas keeps the page as composed).
 void Present(void* surface) {
   if (g_convert565 == 0)
     std::memcpy(surface, g_pageCanvas.pixels, size_t(kFrameBytes));
   else
     Convert565_Frame(surface, g_pageCanvas.pixels, size_t(kFrameBytes) / 4, g_setup.useMMX);
+  Overlay_Draw(surface, g_convert565 == 1);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "document/document_rows.h"
 #include "document/text_utf8.h"
 #include "shell/compose.h"
+#include "shell/overlay.h"
 #include "shell/read_aloud.h"
 #include "shell/setup.h"
+#include "shell/transitions.h"
 #include "shell/viewer.h"
 #include "shell/winmain.h"
 #include "sound/cdaudio.h"
@@ -28,6 +30,12 @@ void Reader_ResetState() {
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;
   Notice_Clear();
+  g_leftPresses = 0;
+  g_wheelTurn = 0;
+  g_keyShifted = 0;
+  g_skipCover = 0;
+  g_skipClosing = 0;
+  g_overlayClock = 0;
 
   g_setup = {};
   g_runViewer = 0;

@@ -7,10 +7,12 @@
 #include <new>
 
 #include "base/fatal.h"
+#include "base/input.h"
 #include "document/document.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
+#include "platform/system.h"
 #include "platform/window_service.h"
 #include "resources/archive.h"
 #include "resources/gif.h"
@@ -19,6 +21,8 @@
 #include "shell/author.h"
 #include "shell/compose.h"
 #include "shell/display.h"
+#include "shell/held_press.h"
+#include "shell/overlay.h"
 #include "shell/read_aloud.h"
 #include "shell/setup.h"
 #include "shell/transitions.h"
@@ -29,6 +33,9 @@ HistoryEntry g_history[kHistorySize];
 int32_t g_historyTop = -1;
 SharedWord g_quitRequested;
 SharedWord g_cursorRequest;
+SharedWord g_leftPresses;
+std::atomic<int32_t> g_wheelTurn{0};
+SharedWord g_keyShifted;
 
 namespace {
 
@@ -40,6 +47,26 @@ uint8_t* g_frameBlock = nullptr;
 
 // Set by panel code 7: the back step runs in the next frame.
 bool g_backPending = false;
+
+// What a held left button does, for the steps of a press; the panel's
+// scroll buttons are these by their codes, 1 to 4.
+enum HeldAction : uint32_t {
+  HELD_NONE = 0,
+  HELD_LINE_UP = 1,    // panel code 1, and the top edge
+  HELD_PAGE_UP = 2,    // panel code 2
+  HELD_LINE_DOWN = 3,  // panel code 3, and the bottom edge
+  HELD_PAGE_DOWN = 4,  // panel code 4
+};
+
+// The screen's edges and the panel's scroll buttons, each its own press.
+HeldPress g_edgePress;
+HeldPress g_panelPress;
+// S was down at the last look: a press exports once.
+bool g_exportKeyDown = false;
+// The wheel's turn not yet a whole row, in 120ths of a notch.
+int32_t g_wheelRest = 0;
+
+constexpr int32_t kWheelTurnPerRow = 120 / kWheelRowsPerNotch;
 
 // The document name, parsed and shown from topRow (as given, unchecked);
 // in author mode a page that fails becomes its error page. referrer: the
@@ -65,7 +92,15 @@ void KeepPageForFade() {
 
 void PushAndOpen(const char* name) {
   g_historyTop++;
-  if (g_historyTop > kHistorySize - 1) FatalError("Menu Recursion Error !");
+  // DIVERGES(history-forgets-oldest): the original ended the reader with
+  // "Menu Recursion Error !" at the 33rd open in a row, so two pages that
+  // link each other, followed back and forth, lost the reader's place
+  // through ordinary reading; the oldest page of the history is forgotten
+  // instead, and the newest 32 are kept.
+  if (g_historyTop > kHistorySize - 1) {
+    std::memmove(&g_history[0], &g_history[1], sizeof g_history[0] * (kHistorySize - 1));
+    g_historyTop = kHistorySize - 1;
+  }
   HistoryEntry& entry = g_history[g_historyTop];
   std::memcpy(entry.name, g_document->name, sizeof entry.name);
   entry.topRow = Document_GetTopRow(g_document);
@@ -91,12 +126,71 @@ void StepBack() {
   g_historyTop--;
 }
 
+// One step of a held action.
+void Step(uint32_t action) {
+  switch (action) {
+    case HELD_LINE_UP: Document_LineUp(g_document); break;
+    case HELD_PAGE_UP: Document_PageUp(g_document, kTextHeight); break;
+    case HELD_LINE_DOWN: Document_LineDown(g_document, kTextHeight); break;
+    case HELD_PAGE_DOWN: Document_PageDown(g_document, kTextHeight); break;
+    default: break;
+  }
+}
+
+// The steps of the frame whose clock is now for the press held (held-press-steps).
+void StepHeld(HeldPress* held, uint32_t action, uint32_t now) {
+  uint32_t period = action == HELD_LINE_UP || action == HELD_LINE_DOWN ? kHeldLineMs : kHeldPageMs;
+  for (uint32_t n = HeldPress_Steps(held, action, g_leftPresses, period, now); n > 0; n--)
+    Step(action);
+}
+
+// The row at which the document's last screen starts: the first from which
+// a row down no longer moves (the last row starts inside the view). Rows
+// down only ever stop further on, so the search halves the rows.
+int32_t LastScreenRow(Document* doc) {
+  int32_t saved = Document_GetTopRow(doc);
+  int32_t low = 0, high = doc->lineCount > 0 ? doc->lineCount : 0;
+  while (low < high) {
+    int32_t mid = low + (high - low) / 2;
+    Document_SetTopRow(doc, mid);
+    Document_LineDown(doc, kTextHeight);
+    if (Document_GetTopRow(doc) == mid)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  Document_SetTopRow(doc, saved);
+  return low;
+}
+
+// DIVERGES(reading-keys): the original ignored the wheel, Page Up, Page
+// Down, Space, Home and End, so the keys every reader of today reaches for
+// first did nothing; the wheel scrolls 3 rows a notch, Page Down and Space
+// a page down, Page Up and Shift+Space a page up, Home to the document's
+// first screen and End to its last. The original's keys do what they did.
+void ReadingKeys(uint32_t key) {
+  switch (key) {
+    case VK_NEXT: Document_PageDown(g_document, kTextHeight); break;
+    case VK_PRIOR: Document_PageUp(g_document, kTextHeight); break;
+    case VK_SPACE:
+      if (g_keyShifted)
+        Document_PageUp(g_document, kTextHeight);
+      else
+        Document_PageDown(g_document, kTextHeight);
+      break;
+    case VK_HOME: Document_SetTopRow(g_document, 0); break;
+    case VK_END: Document_SetTopRow(g_document, LastScreenRow(g_document)); break;
+    default: break;
+  }
+  g_wheelRest += g_wheelTurn.exchange(0);
+  for (; g_wheelRest >= kWheelTurnPerRow; g_wheelRest -= kWheelTurnPerRow)
+    Document_LineUp(g_document);
+  for (; g_wheelRest <= -kWheelTurnPerRow; g_wheelRest += kWheelTurnPerRow)
+    Document_LineDown(g_document, kTextHeight);
+}
+
 void ActOnPanel(uint32_t code) {
   switch (code) {
-    case 1: Document_LineUp(g_document); break;
-    case 2: Document_PageUp(g_document, kTextHeight); break;
-    case 3: Document_LineDown(g_document, kTextHeight); break;
-    case 4: Document_PageDown(g_document, kTextHeight); break;
     case 5: g_quitRequested = 1; break;
     case 6:
       if (std::strcmp(g_document->name, kSetupDocument) != 0) {
@@ -111,19 +205,34 @@ void ActOnPanel(uint32_t code) {
 }
 
 void RunFrame() {
+  // The frame's one look at the clock: the held steps and the notice on
+  // the screen go by it.
+  uint32_t now = Sys_Milliseconds();
+  g_overlayClock = now;
   if (g_authorMode)
     g_document = Author_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
   else
     Document_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
 
-  if (Window_GetAsyncKeyState(Window_KeyOfCharacter('s')) != 0) Document_ExportText(g_document);
+  // DIVERGES(export-once-per-press): the original exported on every frame
+  // while S was down (or pressed since the last look), about two files a
+  // second with its pause, so a press held a moment too long wrote several
+  // copies; a press exports once now: on the first frame that sees it, as
+  // before, and not again until the key was seen up.
+  uint16_t s = Window_GetAsyncKeyState(Window_KeyOfCharacter('s'));
+  bool newPress = s != 0 && !g_exportKeyDown;
+  g_exportKeyDown = (s & 0x8000) != 0;
+  if (newPress) Document_ExportText(g_document);
 
+  uint32_t edge = HELD_NONE;
   if (InputState.buttons == MK_LBUTTON && InputState.mouseY > kEdgeScrollBottom)
-    Document_LineDown(g_document, kTextHeight);
-  if (InputState.buttons == MK_LBUTTON && InputState.mouseY < kEdgeScrollTop)
-    Document_LineUp(g_document);
+    edge = HELD_LINE_DOWN;
+  else if (InputState.buttons == MK_LBUTTON && InputState.mouseY < kEdgeScrollTop)
+    edge = HELD_LINE_UP;
+  StepHeld(&g_edgePress, edge, now);
 
-  switch (InputState.key) {
+  uint32_t key = InputState.key;
+  switch (key) {
     case VK_DOWN: Document_LineDown(g_document, kTextHeight); break;
     case VK_UP: Document_LineUp(g_document); break;
     case VK_RIGHT: Document_PageDown(g_document, kTextHeight); break;
@@ -131,6 +240,7 @@ void RunFrame() {
     case 'T': ReadAloud_Toggle(g_document); break;
     default: break;
   }
+  ReadingKeys(key);
 
   if (g_openPending) {
     g_openPending = 0;
@@ -143,8 +253,15 @@ void RunFrame() {
     StepBack();
   }
 
-  if (InputState.buttons == MK_LBUTTON)
-    ActOnPanel(HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY));
+  uint32_t held = HELD_NONE;
+  if (InputState.buttons == MK_LBUTTON) {
+    uint8_t code = HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY);
+    if (code >= 1 && code <= 4)
+      held = code;
+    else
+      ActOnPanel(code);
+  }
+  StepHeld(&g_panelPress, held, now);
 
   InputState.key = 0;
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
@@ -201,6 +318,10 @@ void ViewerMain() {
   g_document = OpenDocument(kMenuDocument, 0, nullptr);
   g_historyTop = -1;
   g_backPending = false;
+  g_edgePress = HeldPress();
+  g_panelPress = HeldPress();
+  g_exportKeyDown = false;
+  g_wheelRest = 0;
 
   while (!g_quitRequested) RunFrame();
   ReadAloud_Stop();

@@ -5,6 +5,7 @@
 // the reader quits; then the closing sequence and the release of it all.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include "base/magazine.h"
 
@@ -40,6 +41,20 @@ extern SharedWord g_quitRequested;
 // message and sets it back to none.
 enum CursorRequest : uint32_t { CURSOR_NONE = 0, CURSOR_HIDE = 1, CURSOR_SHOW = 2 };
 extern SharedWord g_cursorRequest;
+
+// Input words of the reader's own, beside InputState, written by the window
+// procedure on the window's thread and read by the viewer:
+// the left button's presses so far (WM_LBUTTONDOWN), so that a press is told
+// from the same button still held;
+extern SharedWord g_leftPresses;
+// the wheel's turns not yet scrolled, in 120ths of a notch, away from the
+// reader positive (the viewer takes them whole each frame);
+extern std::atomic<int32_t> g_wheelTurn;
+// 1 when Shift was down at the last key-down (Shift+Space pages up).
+extern SharedWord g_keyShifted;
+
+// Rows the wheel scrolls a notch.
+constexpr int32_t kWheelRowsPerNotch = 3;
 
 // Runs the viewer from the cover to the release of everything it loaded.
 void ViewerMain();

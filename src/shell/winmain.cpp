@@ -10,14 +10,17 @@
 
 #include "base/fatal.h"
 #include "base/input.h"
+#include "base/notice.h"
 #include "base/window.h"
 #include "document/text_utf8.h"
 #include "platform/dialog.h"
+#include "platform/notice_sink.h"
 #include "platform/system.h"
 #include "shell/author.h"
 #include "shell/display.h"
 #include "shell/reader_state.h"
 #include "shell/setup.h"
+#include "shell/transitions.h"
 #include "shell/viewer.h"
 #include "sound/cdaudio.h"
 #include "sound/music.h"
@@ -109,10 +112,26 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
       InputState.mouseX = uint32_t(lParam) & 0xFFFF;
       InputState.mouseY = (uint32_t(lParam) >> 16) & 0xFFFF;
       InputState.buttons = uint32_t(wParam);
+      if (message == WM_LBUTTONDOWN) {
+        g_leftPresses = g_leftPresses + 1;
+        Transitions_SkipPressed();
+      }
       CarryOutCursorRequest();
       break;
+    case WM_MOUSEWHEEL:
+      // The turn alone (the original took no wheel messages); the viewer
+      // scrolls by it.
+      g_wheelTurn += int32_t(int16_t(uint16_t(wParam >> 16)));
+      break;
     case WM_KEYDOWN:
+      g_keyShifted = (Window_GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0;
       InputState.key = uint32_t(wParam);
+      // Space, Enter and Esc end the cover and the closing; a key held down
+      // and repeating does not.
+      if ((wParam == uintptr_t(VK_SPACE) || wParam == uintptr_t(VK_RETURN) ||
+           wParam == uintptr_t(VK_ESCAPE)) &&
+          (lParam & (intptr_t(1) << 30)) == 0)
+        Transitions_SkipPressed();
       // X quits: its own key-down finds it down, and so does any key
       // pressed while it is held.
       if (KeyIsDownOrWasPressed('x') || KeyIsDownOrWasPressed('X')) g_quitRequested = 1;
@@ -154,6 +173,8 @@ int32_t WinMain(const ReaderOptions& options) {
   g_firstPaintDone = false;
   g_authorMode = options.author;
   g_exportUtf8 = options.exportUtf8 ? 1 : 0;
+  // What the platform has to tell (a screenshot saved) goes on the notice line.
+  Platform_SetNoticeSink(Notice_Show);
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/notice.h"
 #include "document/document.h"
 #include "platform/bass_memory.h"
 #include "platform/dialog_memory.h"
@@ -312,6 +313,7 @@ TEST_F(AuthorTest, APageThatFailsShowsItsErrorUntilAChangeMendsIt) {
     Snapshot("error");
     WindowMemory_PushKey('S');  // the page on the screen, as text
     WaitFrames(3);
+    PassTime(kNoticeMs);  // the notice "saved art-0.txt" goes before the frames below
     for (const ResPackEntry& e : f.fix) Change(e.name, e.data);
     Snapshot("mended");
     WindowMemory_PushKey(VK_ESCAPE);

@@ -137,6 +137,10 @@ void ReaderRunTest::Click(int32_t x, int32_t y) {
   WaitFrames(3);
 }
 
+void ReaderRunTest::PassTime(uint32_t ms) {
+  WindowMemory_PushAction([ms] { SysMemory_SetNow(SysMemory_Now() + ms); });
+}
+
 ReaderOutcome ReaderRunTest::Run() {
   ReaderOutcome outcome;
   testing::internal::CaptureStdout();

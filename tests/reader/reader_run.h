@@ -58,6 +58,10 @@ class ReaderRunTest : public ::testing::Test {
   void Snapshot(const std::string& name);
   // A left click held for a few frames, as a hand holds it.
   void Click(int32_t x, int32_t y);
+  // Moves the virtual clock on by ms when the script reaches this step, as
+  // if that much time had passed between two frames (a notice on the
+  // screen then goes, two seconds after it came).
+  void PassTime(uint32_t ms);
 
   // Runs WinMain to its end or the process's.
   ReaderOutcome Run();

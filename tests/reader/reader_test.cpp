@@ -1,8 +1,8 @@
 // The whole reader, headless: start-up, the setup dialog, the cover, the
 // menu, a link, back, the export, a panel button and X, with the trace in
 // its order, the frames at chosen moments, the export's bytes and the exit;
-// Cancel, a saved setup, the function keys, the 33rd open and a close by
-// the system while an article is shown.
+// Cancel, a saved setup, the function keys, the 33rd open (which forgets
+// the oldest page) and a close by the system while an article is shown.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,29 +180,52 @@ TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
   EXPECT_EQ(Count(calls, "BASS_CDPlay(1,0,0)"), 2) << "F6: the scan's probe, then the track";
 }
 
-TEST_F(ReaderTest, TheThirtyThirdOpenInARowIsAFatalError) {
+TEST_F(ReaderTest, TheThirtyThirdOpenInARowForgetsTheOldestPage) {
+  // The menu and 33 pages in a chain, each saying which it is.
   std::vector<ResPackEntry> documents;
-  documents.push_back({"ARTS/menu.TK2", Bytes("<#SELC ART:ARTS/c1.TK2#>next<#ENDS#>\r\n")});
+  documents.push_back({"ARTS/menu.TK2", Bytes("<#SELC ART:ARTS/c1.TK2#>next<#ENDS#> menu\r\n")});
   for (int i = 1; i <= 33; i++)
-    documents.push_back(
-        {"ARTS/c" + std::to_string(i) + ".TK2",
-         Bytes("<#SELC ART:ARTS/c" + std::to_string(i + 1) + ".TK2#>next<#ENDS#>\r\n")});
+    documents.push_back({"ARTS/c" + std::to_string(i) + ".TK2",
+                         Bytes("<#SELC ART:ARTS/c" + std::to_string(i + 1) +
+                               ".TK2#>next<#ENDS#> page " + std::to_string(i) + "\r\n")});
   UseMagazine(documents);
   DialogMemory_PushKey(VK_RETURN);
   WindowMemory_PushTimerTick(1638);
   WaitForFrame(kFirstPage);
-  for (int i = 0; i < 33; i++) Click(10, 68);
+  WindowMemory_PushMouseMove(10, 68);
+  WaitFrames(2);
+  Snapshot("menu");
+  Click(10, 68);
+  Snapshot("page 1");
+  Click(10, 68);
+  Snapshot("page 2");
+  for (int i = 2; i < 33; i++) Click(10, 68);  // the 33rd open: page 33 from page 32
+  Snapshot("page 33");
+  for (int i = 0; i < 31; i++) {
+    WindowMemory_PushKey(VK_ESCAPE);
+    WaitFrames(3);
+  }
+  Snapshot("31 back");
+  WindowMemory_PushKey(VK_ESCAPE);
+  WaitFrames(3);
+  Snapshot("32 back");
+  WindowMemory_PushKey(VK_ESCAPE);  // the menu was forgotten: nothing to go back to
+  WaitFrames(3);
+  Snapshot("33 back");
+  WindowMemory_PushKey('X');
   ReaderOutcome r = Run();
-  EXPECT_TRUE(r.exited);
+  EXPECT_FALSE(r.exited);
   EXPECT_EQ(r.code, 0);
-  std::string tail = "\n ERROR Menu Recursion Error ! ";
-  ASSERT_GE(r.output.size(), tail.size());
-  EXPECT_EQ(r.output.substr(r.output.size() - tail.size()), tail);
-  EXPECT_EQ(r.output.find("Thread END"), std::string::npos);
-  std::vector<SysMessageBoxRecord> boxes = SysMemory_MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "ERROR");
-  EXPECT_EQ(boxes[0].text, "Menu Recursion Error !");
+  EXPECT_EQ(r.output, ReaderRun_NormalTraces()) << "no \"Menu Recursion Error !\"";
+  EXPECT_TRUE(SysMemory_MessageBoxes().empty());
+  for (const char* name : {"menu", "page 1", "page 2", "page 33", "31 back", "32 back", "33 back"})
+    ASSERT_TRUE(snapshots_.count(name)) << name;
+  EXPECT_NE(snapshots_["page 33"], snapshots_["page 2"]);
+  EXPECT_EQ(snapshots_["31 back"], snapshots_["page 2"]) << "31 steps back from page 33";
+  EXPECT_EQ(snapshots_["32 back"], snapshots_["page 1"]) << "the oldest page kept";
+  EXPECT_EQ(snapshots_["33 back"], snapshots_["page 1"]) << "the menu is forgotten";
+  EXPECT_NE(snapshots_["33 back"], snapshots_["menu"]);
+  EXPECT_EQ(SysMemory_LiveBlocks(), liveBlocks_);
 }
 
 TEST_F(ReaderTest, ACloseByTheSystemMidArticleEndsThroughTheClosing) {

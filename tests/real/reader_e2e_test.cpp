@@ -1,6 +1,7 @@
 // The real program on the demo issue under a private Xvfb, as a reader uses
 // it: the dialog answered by keyboard, the cover, a click on a link, the
-// screen's pixels, S writing art-0.txt, X quitting with exit code 0, the
+// screen's pixels, S writing art-0.txt and saying so over the panel's hint
+// line for two seconds, F12, X quitting with exit code 0, the
 // standard output holding exactly the trace, and the music written through
 // SDL's disk audio driver not silent.
 #include <unistd.h>
@@ -123,9 +124,23 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   EXPECT_EQ(Differences(menu, article, 0, 466, 640, 480), 0) << "the panel stayed";
 
   XDoTool({"key", "s"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // The export's pause, then "saved art-0.txt" over the hint line for two
+  // seconds: the page above it as it was.
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  std::vector<Rgb8> saved = ScreenShot();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(Differences(article, saved, 0, 0, 640, 462), 0) << "the page as it was";
+  EXPECT_GT(Differences(article, saved, 0, 462, 640, 480), 200) << "the notice is up";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(Differences(article, ScreenShot(), 0, 0, 640, 480), 0) << "and gone";
+  // F12 twice, each once the other's notice is gone.
   XDoTool({"key", "F12"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::vector<Rgb8> shot = ScreenShot();
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(Differences(article, shot, 0, 0, 640, 462), 0);
+  EXPECT_GT(Differences(article, shot, 0, 462, 640, 480), 200) << "\"saved tavrik-000.png\"";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1900));
   XDoTool({"key", "F12"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   XDoTool({"key", "x"});
