@@ -271,6 +271,10 @@ void Continue(Session& s) {
 
 // --- Bookmarks -------------------------------------------------------------------------
 
+// DIVERGES(bookmarks): the original ignored B; it marks the row on the
+// screen, kept per magazine beside the place to continue from, listed in
+// the search box while its line is empty (Enter opens one, Delete removes
+// it).
 void Bookmark(Session& s) {
   if (!g_document || (g_authorMode && Author_IsErrorPage(g_document))) return;
   ReadingPlace place{g_document->name, Document_GetTopRow(g_document)};
@@ -643,6 +647,12 @@ void Finder_Draw(void* surface, bool is565) {
     FinderDraw_ResumeLine(surface, is565, Squeezed(s.state.title));
 }
 
+// DIVERGES(reading-place-kept): the original kept nothing of a reading
+// between runs; at the end (X, QUIT, a close by the system) the document
+// on screen, its row, the back history and the bookmarks are written whole
+// to the magazine's file in the user's state folder, and the next run's
+// contents page offers to continue there (R, a click on its line,
+// --resume).
 void Finder_Stop() {
   Session& s = S();
   g_finderReady = 0;

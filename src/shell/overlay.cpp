@@ -5,6 +5,7 @@
 #include "base/notice.h"
 #include "fonts/bitmap_font.h"
 #include "shell/convert565.h"
+#include "shell/finder.h"
 
 #include <cstring>
 
@@ -58,5 +59,6 @@ void DrawNotice(uint16_t* frame, bool is565) {
 void Overlay_Draw(void* surface, bool is565) {
   if (!surface || !g_bitmapFont || !g_bitmapFont->loaded) return;
   auto* frame = static_cast<uint16_t*>(surface);
+  Finder_Draw(frame, is565);
   DrawNotice(frame, is565);
 }

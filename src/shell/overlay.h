@@ -1,9 +1,10 @@
 // What the reader draws over a frame as it is presented, never into the
 // page canvas: the frames a page is composed into stay exactly as they
 // were, and only the picture on the screen carries it. Today that is the
-// notice line ("saved art-3.txt") over the panel's bottom hint line; a
-// later overlay (a search box, a page of help) is drawn here too, after
-// the notice in Overlay_Draw, so that whatever is presented carries it.
+// notice line ("saved art-3.txt") over the panel's bottom hint line, and
+// the finder's boxes (the search box, the page of keys, the line that
+// offers to continue), drawn before the notice so that a notice shows over
+// them; whatever is presented carries them.
 #pragma once
 
 #include <cstdint>

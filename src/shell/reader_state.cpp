@@ -11,6 +11,7 @@
 #include "document/document_rows.h"
 #include "document/text_utf8.h"
 #include "shell/compose.h"
+#include "shell/finder.h"
 #include "shell/overlay.h"
 #include "shell/read_aloud.h"
 #include "shell/setup.h"
@@ -30,6 +31,7 @@ void Reader_ResetState() {
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;
   Notice_Clear();
+  Finder_Reset();
   g_leftPresses = 0;
   g_wheelTurn = 0;
   g_keyShifted = 0;

@@ -21,6 +21,7 @@
 #include "shell/author.h"
 #include "shell/compose.h"
 #include "shell/display.h"
+#include "shell/finder.h"
 #include "shell/held_press.h"
 #include "shell/overlay.h"
 #include "shell/read_aloud.h"
@@ -222,7 +223,9 @@ void RunFrame() {
   uint16_t s = Window_GetAsyncKeyState(Window_KeyOfCharacter('s'));
   bool newPress = s != 0 && !g_exportKeyDown;
   g_exportKeyDown = (s & 0x8000) != 0;
-  if (newPress) Document_ExportText(g_document);
+  // S typed into the search box is the box's, not an export.
+  if (newPress && !Finder_TakesTyping()) Document_ExportText(g_document);
+  Finder_Frame(InputState.key);
 
   uint32_t edge = HELD_NONE;
   if (InputState.buttons == MK_LBUTTON && InputState.mouseY > kEdgeScrollBottom)
@@ -269,6 +272,17 @@ void RunFrame() {
 }
 
 }  // namespace
+
+void Viewer_OpenAt(const char* name, int32_t row) {
+  PushAndOpen(name);
+  Document_SetTopRow(g_document, row);
+}
+
+void Viewer_Show(Document* doc) {
+  Document_Delete(g_document);
+  g_document = doc;
+  KeepPageForFade();
+}
 
 void Viewer_LoadResources() {
   LoadPNG(kPanelPicture, &g_panel);
@@ -323,7 +337,9 @@ void ViewerMain() {
   g_exportKeyDown = false;
   g_wheelRest = 0;
 
+  Finder_Start();
   while (!g_quitRequested) RunFrame();
+  Finder_Stop();
   ReadAloud_Stop();
 
   g_cursorRequest = CURSOR_HIDE;

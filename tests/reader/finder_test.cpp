@@ -13,6 +13,7 @@
 
 #include "base/notice.h"
 #include "headless/headless.h"
+#include "platform/dialog_memory.h"
 #include "platform/display_memory.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
@@ -169,6 +170,7 @@ TEST_F(FinderTest, ASessionWithoutTheKeysShowsThePagesAsComposedAndWritesNothing
   Snapshot("scrolled");
   Key(VK_ESCAPE);
   Snapshot("back");
+  Follow(kStoryX, kStoryY);
   Key('S');
   Key('X');
   ReaderOutcome r = Run();
@@ -238,9 +240,10 @@ TEST_F(FinderTest, XAndSTypedIntoTheLineNeitherQuitNorExport) {
   Key('X');
   ReaderOutcome r = Run();
   ExpectNormalEnd(r);
-  ASSERT_TRUE(snapshots_.count("after")) << "the reader ran on after the typing";
-  EXPECT_NE(snapshots_["typed"], Composed("ARTS/menu.TK2", 0)) << "the box was up";
-  EXPECT_EQ(snapshots_["closed"], Composed("ARTS/menu.TK2", 0));
+  std::vector<uint16_t> menu = Composed("ARTS/menu.TK2", 0);
+  EXPECT_NE(snapshots_["typed"], menu) << "the box was up";
+  EXPECT_EQ(snapshots_["closed"], menu);
+  EXPECT_EQ(snapshots_["after"], menu) << "still reading, not in the closing";
   EXPECT_FALSE(SysMemory_GetFile("art-0.txt").has_value()) << "no export from the typing";
 }
 
@@ -321,13 +324,21 @@ TEST_F(FinderTest, APlaceThatNoLongerOpensIsSkippedWithANotice) {
     std::string notice;
     KeepNotice(&notice);
     Snapshot("after");
+    // The notice's two seconds later: the contents page alone, no offer.
+    WindowMemory_PushAction([] { SysMemory_SetNow(SysMemory_Now() + kNoticeMs); });
+    WaitFrames(3);
+    Snapshot("later");
     Key('X');
     ReaderOutcome r = Run();
     ExpectNormalEnd(r);
     EXPECT_EQ(notice, std::string("cannot open ") + c.document + ": it is gone or broken")
         << c.document;
-    EXPECT_EQ(snapshots_["after"], Composed("ARTS/menu.TK2", 0))
-        << c.document << ": the contents page, the offer gone";
+    // The contents page, the offer gone; only the notice over the panel's
+    // bottom line differs.
+    std::vector<int32_t> rows = RowsThatDiffer(snapshots_["after"], Composed("ARTS/menu.TK2", 0));
+    ASSERT_FALSE(rows.empty()) << c.document << ": the notice is on the screen";
+    EXPECT_GE(rows.front(), kScreenHeight - 18) << c.document;
+    EXPECT_EQ(snapshots_["later"], Composed("ARTS/menu.TK2", 0)) << c.document;
   }
 }
 
