@@ -99,9 +99,9 @@ class FinderEndToEnd : public ::testing::Test {
     std::vector<std::string> args = {TAVRIK_PROGRAM};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back((folder_ / "mag").string());
-    auto program = std::make_unique<RealProgram>(args, folder_ / "out.txt",
-                                                 std::vector<std::pair<std::string, std::string>>{
-                                                     {"SDL_AUDIODRIVER", "dummy"}});
+    auto program = std::make_unique<RealProgram>(
+        args, folder_ / "out.txt",
+        std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "dummy"}});
     EXPECT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
     XDoTool({"key", "Return"});
     return program;
@@ -129,9 +129,9 @@ TEST_F(FinderEndToEnd, SearchTypedOpenedAndBackThenThePageOfKeysThenResume) {
   ASSERT_FALSE(box.empty());
   EXPECT_GT(RulePixels(box, kFinderBoxLeft, kFinderBoxTop + 2, kFinderBoxBottom - 2), 300)
       << "the search box's gold rule down its left edge";
-  EXPECT_GT(Differences(menu, box, kFinderBoxLeft, kFinderListTop, kFinderBoxRight,
-                        kFinderBoxBottom),
-            20000)
+  EXPECT_GT(
+      Differences(menu, box, kFinderBoxLeft, kFinderListTop, kFinderBoxRight, kFinderBoxBottom),
+      20000)
       << "hits listed under the line";
   EXPECT_EQ(Differences(menu, box, 0, 466, 640, 480), 0) << "the panel's bottom line as it was";
 
