@@ -36,8 +36,15 @@ constexpr int32_t kHelpKeyWidth = kFinderHelpKeysMax * kBitmapFontWidth;
 constexpr int32_t kHelpFirstLine = kHelpTop + 30;
 static_assert(kHelpFirstLine + kFinderHelpLinesMax * kHelpLineHeight <= kHelpBottom - 24);
 
+// What the picture holds now, so that a box that did not change is only
+// copied onto the next frame.
+enum Drawn { DRAWN_NOTHING, DRAWN_SEARCH, DRAWN_HELP, DRAWN_RESUME };
+
 struct Drawing {
   std::vector<uint16_t> pixels;  // the screen's size, RGB555
+  Drawn drawn = DRAWN_NOTHING;
+  FinderView view;    // the search box drawn
+  std::string title;  // the line that offers to continue drawn
   TextContext* context = nullptr;
   TextFont* titleFont = nullptr;  // the magazine's starting style
   TextFont* textFont = nullptr;   // the same face, upright and regular
@@ -170,6 +177,12 @@ void FinderDraw_Search(void* surface, bool is565, const FinderView& view) {
   Drawing& d = Draw();
   const int32_t left = kFinderBoxLeft, top = kFinderBoxTop;
   const int32_t right = kFinderBoxRight, bottom = kFinderBoxBottom;
+  if (d.drawn == DRAWN_SEARCH && d.view == view) {
+    Blit(surface, is565, left, top, right, bottom);
+    return;
+  }
+  d.drawn = DRAWN_SEARCH;
+  d.view = view;
   Box(left, top, right, bottom);
   Label(left + 8, top + 6, "SEARCH THE MAGAZINE", kGold);
   const std::string keys = "Up/Down Enter Esc";
@@ -221,6 +234,11 @@ const std::vector<FinderHelpLine>& FinderDraw_HelpLines() {
 void FinderDraw_Help(void* surface, bool is565) {
   if (!surface) return;
   Drawing& d = Draw();
+  if (d.drawn == DRAWN_HELP) {
+    Blit(surface, is565, kHelpLeft, kHelpTop, kHelpRight, kHelpBottom);
+    return;
+  }
+  d.drawn = DRAWN_HELP;
   Box(kHelpLeft, kHelpTop, kHelpRight, kHelpBottom);
   Label(kHelpLeft + 12, kHelpTop + 6, "KEYS AND THE MOUSE", kGold);
   int32_t y = kHelpFirstLine;
@@ -239,6 +257,12 @@ void FinderDraw_Help(void* surface, bool is565) {
 void FinderDraw_ResumeLine(void* surface, bool is565, const std::string& title) {
   if (!surface) return;
   Drawing& d = Draw();
+  if (d.drawn == DRAWN_RESUME && d.title == title) {
+    Blit(surface, is565, 0, kResumeLineTop, kScreenWidth, kScreenHeight);
+    return;
+  }
+  d.drawn = DRAWN_RESUME;
+  d.title = title;
   Fill(0, kResumeLineTop, kScreenWidth, kScreenHeight, kGround);
   Fill(0, kResumeLineTop, kScreenWidth, kResumeLineTop + 1, kRule);
   const std::string label = "Continue reading:";

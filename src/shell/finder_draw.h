@@ -18,6 +18,7 @@ struct FinderItem {
   std::string text;   // the words to show (the magazine's bytes)
   int32_t markStart;  // the hit's bytes in text; markLength 0 for none
   int32_t markLength;
+  bool operator==(const FinderItem&) const = default;
 };
 
 struct FinderView {
@@ -25,6 +26,7 @@ struct FinderView {
   std::string status;             // under the line (ASCII): what the list is
   std::vector<FinderItem> items;  // the ones in view
   int32_t selected = -1;          // in items; -1 for none
+  bool operator==(const FinderView&) const = default;
 };
 
 // The search box's frame on the screen, and its list.
@@ -69,5 +71,6 @@ void FinderDraw_Help(void* surface, bool is565);
 // Draws "Continue reading: <title>" over the panel's bottom hint line.
 void FinderDraw_ResumeLine(void* surface, bool is565, const std::string& title);
 
-// Releases the faces and the scratch picture the drawing made.
+// Each is drawn into a picture of its own once and copied onto every frame
+// while it stays as it was. Releases the faces and that picture.
 void FinderDraw_Release();
