@@ -437,7 +437,8 @@ std::string Squeezed(const std::string& text, int32_t* markStart = nullptr,
     if (i == end) newEnd = int32_t(out.size());
     if (i == int32_t(text.size())) break;
     char c = text[size_t(i)] == '\t' ? ' ' : text[size_t(i)];
-    if (c == ' ' && !out.empty() && out.back() == ' ' && !(i >= start && i < end)) continue;
+    bool inMark = i >= start && i < end;
+    if (c == ' ' && !inMark && (out.empty() || out.back() == ' ')) continue;
     out.push_back(c);
   }
   if (markStart) *markStart = newStart;
