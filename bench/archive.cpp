@@ -1,19 +1,22 @@
-// Opening the last of 2,000 small entries: the indexed lookup against the
+// Opening the last of 2,000 small entries of an archive on the disk, through
+// the real file backend the reader uses: the indexed lookup against the
 // original's linear scan of the file, and against reading that entry's data
 // alone from a known offset.
 #include "bench_ratio.h"
 
 #include "base/fatal.h"
 #include "platform/system.h"
-#include "platform/system_memory.h"
 #include "resources/archive.h"
 #include "resources/archive_pack.h"
 #include "resources/names.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <filesystem>
 
 namespace {
 
@@ -25,7 +28,20 @@ void MakeArchive() {
   static bool made = false;
   if (made) return;
   made = true;
-  SysMemory_EnterFreshFolder();
+  // A folder of its own under the temporary folder, removed at the end.
+  static std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrik-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+      std::perror("bench_archive");
+      std::exit(1);
+    }
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+      std::filesystem::remove_all(folder, ec);
+    });
+    return std::filesystem::path(pattern);
+  }();
   std::vector<ResPackEntry> entries;
   for (int i = 0; i < kEntries; i++) {
     char name[64];
@@ -115,5 +131,5 @@ int main(int argc, char** argv) {
   return RunWithRatios(
       argc, argv,
       {{"BM_IndexedOpenClose", "BM_ReadEntryDataAlone", "at most 2.0"},
-       {"BM_LinearScanOpenClose", "BM_IndexedOpenClose", "how much the index saves"}});
+       {"BM_LinearScanOpenClose", "BM_IndexedOpenClose", "reported: how much the index saves"}});
 }

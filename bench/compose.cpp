@@ -2,7 +2,9 @@
 // of text in three faces with a justified block and a bitmap-font row,
 // three pictures, a lit link, a hovered panel button and the indicator,
 // presented on the memory display. Parts of it are timed alone to show
-// where the time goes.
+// where the time goes. A frame costs the same wherever it is in a document:
+// the bottom of a document of a million rows against its top, and a page
+// with 5,000 pictures, 10 of them in view, against a page of those 10.
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
@@ -74,15 +76,42 @@ T* Copy(const std::vector<T>& v) {
   return p;
 }
 
+// rows lines of two letters.
+std::string Rows(int rows) {
+  std::string m;
+  m.reserve(size_t(rows) * 4);
+  for (int i = 0; i < rows; i++) m += "ab\r\n";
+  return m;
+}
+
+constexpr int kPictureNames = 100;
+
+// rows rows of text, every second one with a picture at its start (of 100
+// pictures, in turn).
+std::string RowsWithPictures(int rows) {
+  std::string m;
+  for (int i = 0; i < rows; i++) {
+    if (i % 2 == 0) m += "<#ICON pic" + std::to_string(i / 2 % kPictureNames) + ".png#>";
+    m += "    row " + std::to_string(i) + " beside a picture\r\n";
+  }
+  return m;
+}
+
 struct World {
-  Document full{}, empty{};
+  Document full{}, empty{}, million{}, pictures5000{}, pictures10{};
   World() {
     Text_SetCodePage(437);
-    Bench_WriteArchive(PanelArt_Entries({{"ARTS/full.TK2", Bytes(FullPage())},
+    std::vector<ResPackEntry> entries = {{"ARTS/full.TK2", Bytes(FullPage())},
                                          {"ARTS/empty.TK2", {}},
+                                         {"ARTS/million.TK2", Bytes(Rows(1000000))},
+                                         {"ARTS/pictures5000.TK2", Bytes(RowsWithPictures(10000))},
+                                         {"ARTS/pictures10.TK2", Bytes(RowsWithPictures(20))},
                                          {"p1.png", Picture(64, 48, 0)},
                                          {"p2.png", Picture(80, 60, 1)},
-                                         {"p3.png", Picture(96, 40, 2)}}));
+                                         {"p3.png", Picture(96, 40, 2)}};
+    for (int i = 0; i < kPictureNames; i++)
+      entries.push_back({"pic" + std::to_string(i) + ".png", Picture(24, 14, i % 3)});
+    Bench_WriteArchive(PanelArt_Entries(entries));
     CreatePageCanvas();
     g_bitmapFont = new BitmapFont;
     BitmapFont_Init(g_bitmapFont, "DATA/font1.fnt", 8, 16);
@@ -101,6 +130,12 @@ struct World {
     g_setup = SetupRecord{0, 0, 1, 0, 600, 107};
     Document_Parse(&full, "ARTS/full.TK2");
     Document_Parse(&empty, "ARTS/empty.TK2");
+    Document_Parse(&million, "ARTS/million.TK2");
+    Document_Parse(&pictures5000, "ARTS/pictures5000.TK2");
+    Document_Parse(&pictures10, "ARTS/pictures10.TK2");
+    // Ten pictures in view: the rows 5,000 to 5,017 of the long page, the
+    // whole of the short one.
+    Document_SetTopRow(&pictures5000, 5000);
     PanelPoint on = PanelArt_PointOn(3);
     InputState.mouseX = on.x;
     InputState.mouseY = on.y;
@@ -146,9 +181,48 @@ BENCHMARK(BM_DrawTextRows);
 
 void BM_DrawPictures(benchmark::State& state) {
   World& w = TheWorld();
-  for (auto _ : state) DrawPictures(g_pageCanvas, 60, 292, w.full.icons, 0);
+  for (auto _ : state) DrawDocumentPictures(g_pageCanvas, 60, 292, &w.full, 0);
 }
 BENCHMARK(BM_DrawPictures);
+
+// The first and the last page of a million rows.
+void BM_ComposeTopOfMillionRows(benchmark::State& state) {
+  World& w = TheWorld();
+  Document_SetTopRow(&w.million, 0);
+  for (auto _ : state) Document_ComposePage(&w.million, g_panel, 60, 292);
+}
+BENCHMARK(BM_ComposeTopOfMillionRows);
+
+void BM_ComposeBottomOfMillionRows(benchmark::State& state) {
+  World& w = TheWorld();
+  Document_SetTopRow(&w.million, Document_LastTopRow(&w.million) - 17);
+  for (auto _ : state) Document_ComposePage(&w.million, g_panel, 60, 292);
+}
+BENCHMARK(BM_ComposeBottomOfMillionRows);
+
+// A step down and the frame after it, at the bottom: the reader's scrolling.
+void BM_LineDownAndComposeAtTheBottom(benchmark::State& state) {
+  World& w = TheWorld();
+  int32_t bottom = Document_LastTopRow(&w.million) - 40;
+  for (auto _ : state) {
+    Document_SetTopRow(&w.million, bottom);
+    Document_LineDown(&w.million, 292);
+    Document_ComposePage(&w.million, g_panel, 60, 292);
+  }
+}
+BENCHMARK(BM_LineDownAndComposeAtTheBottom);
+
+void BM_ComposeTenOf5000Pictures(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) Document_ComposePage(&w.pictures5000, g_panel, 60, 292);
+}
+BENCHMARK(BM_ComposeTenOf5000Pictures);
+
+void BM_ComposeTenPictures(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) Document_ComposePage(&w.pictures10, g_panel, 60, 292);
+}
+BENCHMARK(BM_ComposeTenPictures);
 
 void BM_MemcpyTwoCanvases(benchmark::State& state) {
   std::vector<uint16_t> a(640 * 480, 0x1234), b(640 * 480), c(640 * 480);
@@ -164,9 +238,13 @@ BENCHMARK(BM_MemcpyTwoCanvases);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatios(argc, argv,
-                       {{"BM_ComposeFullPage", "BM_MemcpyTwoCanvases", "at most 4"},
-                        {"BM_ComposeEmptyPage", "BM_MemcpyTwoCanvases", "reported"},
-                        {"BM_DrawTextRows", "BM_MemcpyTwoCanvases", "reported"},
-                        {"BM_DrawPictures", "BM_MemcpyTwoCanvases", "reported"}});
+  return RunWithRatios(
+      argc, argv,
+      {{"BM_ComposeFullPage", "BM_MemcpyTwoCanvases", "at most 4"},
+       {"BM_ComposeEmptyPage", "BM_MemcpyTwoCanvases", "reported"},
+       {"BM_DrawTextRows", "BM_MemcpyTwoCanvases", "reported"},
+       {"BM_DrawPictures", "BM_MemcpyTwoCanvases", "reported"},
+       {"BM_ComposeBottomOfMillionRows", "BM_ComposeTopOfMillionRows", "at most 1.5"},
+       {"BM_LineDownAndComposeAtTheBottom", "BM_ComposeTopOfMillionRows", "at most 1.5"},
+       {"BM_ComposeTenOf5000Pictures", "BM_ComposeTenPictures", "at most 2"}});
 }

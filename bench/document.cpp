@@ -1,19 +1,19 @@
 // The document engine's speed: parsing and laying out a 1 MB article with a
-// realistic mix of tags (goal: at least 100 MB/s, its styles measured before),
-// and each scroll step on a
-// document of 10,000 rows deep down in it (goal: well under a millisecond).
+// realistic mix of tags (goal: at least 150 MB/s, its fonts made and
+// measured on demand), and each scroll step on a document of 10,000 rows
+// deep down in it against its top (goal: at most 1.5 times).
 #include "document/document.h"
-#include "document/document_fonts.h"
 #include "fonts/bitmap_font.h"
 #include "fonts/page_canvas.h"
 #include "platform/text.h"
+#include "platform/text_faces.h"
 #include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
 #include "support/document_world.h"
 #include "support/png_build.h"
 
-#include <benchmark/benchmark.h>
 #include <png.h>
+#include "bench_ratio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,16 +108,18 @@ const std::string& Rows() {
   return r;
 }
 
-// With arg 1, every parse measures its fonts afresh, as the first document
-// that uses a style does; with 0 the styles were measured before, as for
-// every later document of the run.
+// With kept 1 every parse makes its fonts and measures the bytes it lays
+// out in them, as the first document that uses a style does (goal: at least
+// 150 MB/s); with kept 0 it also fits each face's sizes afresh, as the first
+// document of a run does; with kept 2 the fonts of the parse before are
+// still there to share, as for a page opened again or one in the same styles.
 void BM_ParseAndLayout1MB(benchmark::State& state) {
   EnterWorld(Article(), Rows());
   uint32_t runs = 0;
   int32_t fonts = 0;
-  bool cold = state.range(0) != 0;
+  int64_t kept = state.range(0);
   for (auto _ : state) {
-    if (cold) DocFonts_ForgetWidths();
+    if (kept < 2) TextFaces_ForgetMeasures(kept == 0);
     Document* d = new Document;
     Document_Parse(d, "ARTS/article.TK2");
     runs = d->runCount;
@@ -137,7 +139,12 @@ void BM_ParseAndLayout1MB(benchmark::State& state) {
   state.counters["tags"] = double(tags);
   state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_ParseAndLayout1MB)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndLayout1MB)
+    ->ArgName("kept")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Each step from the row arg, set again before every step: the first
 // visible run is found from the start of the document each time.
@@ -188,9 +195,21 @@ BENCHMARK_TEMPLATE(BM_Scroll, 3)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Scroll, 4)
     ->Name("BM_FindFirstVisibleRun")
+    ->Arg(1)
     ->Arg(9999)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const char* mb = "1e6 bytes a second";
+  return RunWithRatios(
+      argc, argv,
+      {{"BM_ParseAndLayout1MB/kept:1", mb, "at least 150", "bytes_per_second", 1e6},
+       {"BM_ParseAndLayout1MB/kept:0", mb, "reported", "bytes_per_second", 1e6},
+       {"BM_ParseAndLayout1MB/kept:2", mb, "reported", "bytes_per_second", 1e6},
+       {"BM_FindFirstVisibleRun/9999", "BM_FindFirstVisibleRun/1", "at most 1.5"},
+       {"BM_LineDown/9980", "BM_LineDown/0", "at most 1.5"},
+       {"BM_PageDown/9980", "BM_PageDown/0", "at most 1.5"},
+       {"BM_PageUp/9999", "BM_PageUp/18", "at most 1.5"}});
+}

@@ -55,5 +55,5 @@ BENCHMARK(BM_MemcpyRows);
 
 int main(int argc, char** argv) {
   return RunWithRatios(argc, argv,
-                       {{"BM_BlitSprite", "BM_MemcpyRows", "how close to a plain copy"}});
+                       {{"BM_BlitSprite", "BM_MemcpyRows", "reported: how close to a plain copy"}});
 }

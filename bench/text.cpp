@@ -1,7 +1,8 @@
 // Text drawing speed: glyphs a second drawn from the cache by the text
 // service for the default 8x16 font and for 12x24 faces (goal for 8x16: at
-// least 5 million a second), and the bitmap font's four-glyph pass against
-// drawing the same glyphs one at a time.
+// least 5 million a second), and the bitmap font's four-glyph pass (goal: at
+// least 20 million glyphs a second) against drawing the same glyphs one at
+// a time (goal: the four-glyph pass faster).
 #include "bench_ratio.h"
 
 #include "fonts/bitmap_font.h"
@@ -123,6 +124,13 @@ BENCHMARK(BM_BitmapFont_FourGlyphPass);
 BENCHMARK(BM_BitmapFont_OneGlyphPass);
 
 int main(int argc, char** argv) {
+  const char* million = "1e6 glyphs a second";
   return RunWithRatios(
-      argc, argv, {{"BM_BitmapFont_FourGlyphPass", "BM_BitmapFont_OneGlyphPass", "below 1.0"}});
+      argc, argv,
+      {{"BM_BitmapFont_FourGlyphPass", "BM_BitmapFont_OneGlyphPass", "below 1.0"},
+       {"BM_BitmapFont_FourGlyphPass", million, "at least 20", "items_per_second", 1e6},
+       {"BM_BitmapFont_OneGlyphPass", million, "reported", "items_per_second", 1e6},
+       {"BM_TextOut_Default8x16BoldItalic", million, "at least 5", "items_per_second", 1e6},
+       {"BM_TextOut_Default12x24", million, "reported", "items_per_second", 1e6},
+       {"BM_TextOut_Arial12x24", million, "reported", "items_per_second", 1e6}});
 }

@@ -2,7 +2,8 @@
 // display. Input: a 10-byte header, then the document's bytes.
 //   0-1  mouseX, 2-3 mouseY (little-endian, 0 to 65535)
 //   4    buttons
-//   5    flags: 1 a 5-6-5 display, 2 a cross-fade, 4 a hit map of 640 x 100,
+//   5    flags: 1 a 5-6-5 display (the 15-bit display open for all
+//        inputs converting as a 16-bit one makes it), 2 a cross-fade, 4 a hit map of 640 x 100,
 //        8 wait for the retrace, 16 the wide conversion loop, 32 lost
 //        surfaces, 64 a failed lock (128: in the middle of the fade)
 //   6-7  topRow (signed)
@@ -21,7 +22,6 @@
 #include "platform/display_memory.h"
 #include "platform/system_memory.h"
 #include "platform/text.h"
-#include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
 #include "shell/compose.h"
 #include "shell/display.h"
@@ -65,24 +65,37 @@ void MakePanel() {
   g_previousPage = Block<uint16_t>(640 * 480);
 }
 
+void OpenFakeDisplay(bool refuse15) {
+  DisplayMemory_Reset();
+  DisplayMemorySettings& s = DisplayMemory_Settings();
+  s.recordFrames = false;
+  s.recordCalls = false;
+  s.refuse15 = refuse15;
+  OpenDisplay(nullptr);
+}
+
+// What an input asks of the display open: the frame's 5-6-5 conversion
+// (what opening a 16-bit display sets), failed locks and lost surfaces, set
+// on it as they would be on a new one. Making the surfaces anew for every
+// input was most of the cost of a small page.
+void PrepareDisplay(uint8_t flags) {
+  g_convert565 = flags & 1;
+  DisplayMemorySettings& s = DisplayMemory_Settings();
+  s.failLocks = flags & 64 ? 1 : 0;
+  s.locksBeforeFailing = flags & 128 ? 4 : 0;
+  if (flags & 32) DisplayMemory_LoseSurfaces();
+}
+
 void EnterWorld() {
   static bool entered = false;
   if (entered) return;
   entered = true;
   Fuzz_EnterDocumentWorld();
   MakePanel();
-}
-
-void OpenFakeDisplay(uint8_t flags) {
-  DisplayMemory_Reset();
-  DisplayMemorySettings& s = DisplayMemory_Settings();
-  s.recordFrames = false;
-  s.recordCalls = false;
-  s.refuse15 = flags & 1;
-  if (flags & 64) s.failLocks = 1;
-  if (flags & 128) s.locksBeforeFailing = 4;
-  OpenDisplay(nullptr);
-  if (flags & 32) DisplayMemory_LoseSurfaces();
+  // A display that refuses 15 bits is opened once, as the reader opens it.
+  OpenFakeDisplay(true);
+  if (g_convert565 != 1) std::abort();
+  CloseDirectDraw();
 }
 
 }  // namespace
@@ -98,20 +111,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t x = uint32_t(data[0] | data[1] << 8), y = uint32_t(data[2] | data[3] << 8);
   uint8_t buttons = data[4], flags = data[5], down = data[8], move = data[9];
   int16_t top = int16_t(data[6] | data[7] << 8);
-  std::vector<ResPackEntry> entries = Fuzz_EnterDocumentWorld();
-  entries.push_back({"ARTS/fuzz.TK2", std::vector<uint8_t>(data + 10, data + size)});
-  std::string error;
-  if (!ResPack_Write("tavrik.rs", entries, &error)) std::abort();
+  // The markup is parsed as given; the archive of the fixed entries (the
+  // font, the pictures) was written once.
+  int32_t length = size - 10 < size_t(INT32_MAX) ? int32_t(size - 10) : INT32_MAX;
 
   g_setup = SetupRecord{flags & 8 ? 1 : 0, 0, flags & 16 ? 1 : 0, flags & 2 ? 1 : 0, 600, 107};
   g_hitMap = flags & 4 ? g_smallMap : g_fullMap;
   g_pageChanged = flags & 2 ? 1 : 0;
   g_openPending = 0;
+  // The display stays open from input to input; a fatal end in mid-frame
+  // leaves the back buffer locked, and it is unlocked for the next.
+  static bool displayOpen = false;
   Document* doc = nullptr;
+  bool finished = false;  // no fatal end
   SysMemory_CatchExit([&] {
-    OpenFakeDisplay(flags);
+    if (!displayOpen) OpenFakeDisplay(false);
+    displayOpen = true;
+    PrepareDisplay(flags);
     doc = new Document;
-    Document_Parse(doc, "ARTS/fuzz.TK2");
+    Document_ParseText(doc, "ARTS/fuzz.TK2", data + 10, length);
     Document_SetTopRow(doc, top);
     for (int i = 0; i < down; i++) Document_LineDown(doc, 292);
     InputState.mouseX = x;
@@ -124,13 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       InputState.buttons = buttons;
       Document_ComposePage(doc, g_panel, 60, 292);
     }
+    finished = true;
   });
   if (doc) {
     Document_Destroy(doc);
     delete doc;
   }
   FreePictureCache();
-  CloseDirectDraw();
+  if (!finished && displayOpen) Display_Unlock(g_pDDSBack);
   InputState.buttons = 0;
   return 0;
 }

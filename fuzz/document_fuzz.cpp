@@ -11,7 +11,6 @@
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "platform/text.h"
-#include "resources/archive_pack.h"
 #include "resources/picture_cache.h"
 
 #include <cstdlib>
@@ -38,17 +37,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EnterWorld();
-  std::vector<ResPackEntry> entries = Fuzz_EnterDocumentWorld();
-  entries.push_back({"ARTS/fuzz.TK2", std::vector<uint8_t>(data, data + size)});
-  std::string error;
-  if (!ResPack_Write("tavrik.rs", entries, &error)) std::abort();
+  // The markup is parsed as given, as a page loaded from the archive is
+  // (loading entries has a target of its own): the archive of the fixed
+  // entries is written once, for the pictures.
+  int32_t length = size < size_t(INT32_MAX) ? int32_t(size) : INT32_MAX;
 
   Document* doc = nullptr;
   // A picture that does not load ends the "process": an expected outcome.
   // The document is whole by then, so it is released all the same.
   SysMemory_CatchExit([&] {
     doc = new Document;
-    Document_Parse(doc, "ARTS/fuzz.TK2");
+    Document_ParseText(doc, "ARTS/fuzz.TK2", data, length);
     for (int i = 0; i < 3; i++) Document_PageDown(doc, 292);
     for (int i = 0; i < 3; i++) Document_LineDown(doc, 292);
     Document_PageUp(doc, 292);

@@ -299,3 +299,27 @@ TEST_F(BitmapFontTest, FreeReleasesOnceAndAFreedFontDrawsNothing) {
 }
 
 }  // namespace
+
+TEST_F(BitmapFontTest, APenAtTheEndsOfTheRangeMovesOnWithoutWrapping) {
+  // A run laid out at a saturated x: its pen passes INT32_MAX (undefined in
+  // 32 bits, caught by the sanitizer build) and draws nothing; one far to
+  // the left never reaches the target either.
+  Load(16, FontFile(16));
+  Target t(64, 20);
+  for (int32_t x : {INT32_MAX, INT32_MAX - 4, INT32_MAX - 40, INT32_MIN, INT32_MIN + 3}) {
+    BitmapFont_DrawText(&font_, t.picture(), "IJKLMNOPQRS", kInk, x, 0);
+    BitmapFont_DrawTextFilled(&font_, t.picture(), "IJKLMNOPQRS", kInk, x, 0);
+  }
+  EXPECT_EQ(t.Changed(), 0);
+  EXPECT_TRUE(t.MarginIntact());
+  // A pen that starts left of the target still comes into it: what lies
+  // inside is drawn as from any other start.
+  for (int32_t x : {-40, -9, -1}) {
+    Target from(64, 20), reference(64, 20);
+    BitmapFont_DrawText(&font_, from.picture(), "AAAAAAAAAA", kInk, x, 0);
+    DrawReference(&font_, reference.picture(), "AAAAAAAAAA", x, 0);
+    EXPECT_GT(from.Changed(), 0) << x;
+    for (int32_t y = 0; y < 20; y++)
+      for (int32_t px = 0; px < 64; px++) ASSERT_EQ(from.at(px, y), reference.at(px, y)) << x;
+  }
+}

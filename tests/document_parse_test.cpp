@@ -376,8 +376,11 @@ TEST_F(DocumentParse, HugeSizesNeitherOverflowNorGoBackwards) {
 
 TEST_F(DocumentParse, FaceNameIsCutAt31Bytes) {
   // Two names that differ only after byte 31 are one name; at byte 31 they
-  // are two.
-  std::string same = std::string(31, 'F');
+  // are two. Fonts are told apart by the face a name finds, so the name is
+  // an installed family padded with blanks (which face names may hold) to
+  // 31 bytes: cut there it is that family, one byte more names none.
+  std::string same = "DejaVu Sans Mono";
+  same.resize(31, ' ');
   Document* d = Parse("<#FTNM " + same + "A#>x<#FTNM " + same + "B#>y<#FTNM " + same.substr(0, 30) +
                       "C#>z\r\n");
   ASSERT_EQ(d->runCount, 3u);
@@ -385,6 +388,28 @@ TEST_F(DocumentParse, FaceNameIsCutAt31Bytes) {
   EXPECT_EQ(d->runs[0].font, d->runs[1].font);
   EXPECT_NE(d->runs[1].font, d->runs[2].font);
   EXPECT_EQ(d->fontCount, 2);
+  TextFontInfo cut, longer;
+  Text_GetFontInfo(d->runs[1].font, &cut);
+  Text_GetFontInfo(d->runs[2].font, &longer);
+  EXPECT_STREQ(cut.family, "DejaVu Sans Mono");
+  EXPECT_STRNE(longer.family, "DejaVu Sans Mono");
+}
+
+TEST_F(DocumentParse, NamesOfOneFaceShareItsFont) {
+  // Every name that finds the same face, in one style and size, is one font
+  // of the document: a page naming thousands of faces that are not there
+  // makes one.
+  std::string page = "<#FTNM Liberation Sans#>a<#FTNM liberation  SANS#>b";
+  for (int i = 0; i < 300; i++) page += "<#FTNM No Such Face " + std::to_string(i) + "#>c";
+  page += "<#FTNM Courier New#>d\r\n";
+  Document* d = Parse(page);
+  ASSERT_EQ(d->runCount, 303u);
+  EXPECT_EQ(d->runs[0].font, d->runs[1].font);
+  EXPECT_EQ(d->runs[2].font, d->runs[301].font);
+  EXPECT_NE(d->runs[0].font, d->runs[2].font);
+  EXPECT_EQ(d->fontCount, 3);
+  for (uint32_t i = 0; i + 1 < d->runCount; i++)  // the last also counts its carriage return
+    EXPECT_EQ(d->runs[i].xEnd - d->runs[i].x, Width(d->runs[i].font, RunText(d->runs[i]))) << i;
 }
 
 TEST_F(DocumentParse, LinkTargetIsCutAt511Bytes) {

@@ -172,3 +172,95 @@ TEST_F(DrawPicturesTest, PicturesAreLoadedIntoTheCacheOnFirstUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parsed document's pictures drawn through its index against the plain
+// walk of its list: the same pixels, the same click, at every scroll
+// position and pointer, with pictures above, inside and below the text area.
+class DocumentPicturesTest : public DrawPicturesTest {
+ protected:
+  struct Outcome {
+    std::vector<uint16_t> pixels;
+    uint32_t buttons;
+    int32_t opened;
+    std::string document;
+  };
+  Outcome DrawWith(bool indexed, Document* d, uint32_t x, uint32_t y, uint32_t buttons,
+                   int32_t scroll) {
+    TextCanvas canvas(640, 480, kBack);
+    InputState.mouseX = x;
+    InputState.mouseY = y;
+    InputState.buttons = buttons;
+    g_openPending = 0;
+    g_pendingDocument[0] = 0;
+    Picture target{640, 480, canvas.pixels()};
+    if (indexed)
+      DrawDocumentPictures(target, 60, 292, d, scroll);
+    else
+      DrawPictures(target, 60, 292, d->icons, scroll);
+    Outcome o{{canvas.pixels(), canvas.pixels() + 640 * 480},
+              InputState.buttons,
+              g_openPending,
+              g_pendingDocument};
+    return o;
+  }
+  void ExpectAlike(Document* d, int32_t fromScroll, int32_t toScroll, int32_t step) {
+    const uint32_t points[][2] = {{2, 4},  {2, 14},  {2, 24},   {2, 34},       {2, 44},
+                                  {2, 54}, {12, 58}, {50, 340}, {70000, 70000}};
+    for (int32_t scroll = fromScroll; scroll <= toScroll; scroll += step)
+      for (const auto& p : points)
+        for (uint32_t buttons : {0u, 1u}) {
+          Outcome walk = DrawWith(false, d, p[0], p[1], buttons, scroll);
+          Outcome index = DrawWith(true, d, p[0], p[1], buttons, scroll);
+          ASSERT_EQ(index.pixels, walk.pixels)
+              << "scroll " << scroll << " at " << p[0] << "," << p[1];
+          ASSERT_EQ(index.buttons, walk.buttons) << scroll;
+          ASSERT_EQ(index.opened, walk.opened) << scroll;
+          ASSERT_EQ(index.document, walk.document) << scroll;
+        }
+  }
+  std::vector<ResPackEntry> Pictures() {
+    return {{"p.png", SolidPng(4, 3, 0, 255, 0)},
+            {"h.png", SolidPng(6, 5, 0, 0, 255)},
+            {"tall.png", SolidPng(4, 40, 0, 255, 0)},
+            {"tower.png", SolidPng(4, 120, 255, 0, 0)}};
+  }
+};
+
+TEST_F(DocumentPicturesTest, TheIndexDrawsAndClicksAsTheWalkAtEveryScroll) {
+  // Rows of 16 pixels with pictures on most of them, some in other sizes,
+  // one tall enough to reach into the text area from above the screen, a
+  // hover picture that does from above the text area, links on some.
+  std::string m;
+  for (int row = 0; row < 70; row++) {
+    if (row % 17 == 3) m += "<#FTSZ 8, 40#>";
+    if (row % 17 == 4) m += "<#FTSZ 8, 16#>";
+    if (row % 3 == 0) m += "<#ICON p.png#>";
+    if (row % 5 == 1) m += "<#ICON p.png*tower.png*ART:ARTS/row" + std::to_string(row) + ".TK2#>";
+    if (row % 7 == 2) m += "<#ICON tall.png*h.png*ART:ARTS/t.TK2#><#ICON h.png#>";
+    if (row % 11 == 5) m += "<#ICON tower.png#>";  // from above the screen into the text area
+    m += "row " + std::to_string(row) + "\r\n";
+  }
+  Document* d = Parse(m, Pictures());
+  ExpectAlike(d, -200, 1400, 11);
+  // After records were released, the pictures are found (and loaded)
+  // again, as the walk finds them.
+  PictureCache_Forget([](const char* name, void*) { return std::strcmp(name, "p.png") == 0; },
+                      nullptr);
+  ExpectAlike(d, 0, 400, 31);
+  FreePictureCache();
+  ExpectAlike(d, 100, 300, 50);
+}
+
+TEST_F(DocumentPicturesTest, PicturesOutOfOrderAreWalkedWhole) {
+  // A negative height moves the pen up, so a later picture can stand above
+  // an earlier one: every entry is walked then.
+  std::string m =
+      "<#ICON p.png#>a\r\n<#ICON h.png#>b\r\n<#FTSZ 8, -40#>\r\n\r\n"
+      "<#ICON tall.png*h.png*ART:ARTS/up.TK2#>c\r\n\r\n<#ICON p.png#>d\r\n";
+  Document* d = Parse(m, Pictures());
+  ExpectAlike(d, -200, 200, 11);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // independence of fonts and contexts.
 #include "platform/text.h"
 
+#include "platform/text_faces.h"
 #include "support/text_canvas.h"
 
 #include <gtest/gtest.h>
@@ -660,6 +661,107 @@ TEST_F(TextTest, FontsBeyondAnyPageCannotBeMade) {
   ScopedFont zero(0, 0, 0, 0, 0, "Arial");
   ASSERT_NE(zero.get(), nullptr);
   EXPECT_EQ(Info(zero.get()).cellHeight, 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextTest, FontsBeyondTheLiveOnesMakeTheirFaceAgainAlike) {
+  // 300 fonts of different sizes: only the 256 used last keep a face; the
+  // first one, evicted long since, measures and draws exactly as it did.
+  const std::string text = "Evicted \x82\x94 fonts draw alike";
+  TextFont* first = Text_CreateFont(18, 7, 700, 1, 1, "Arial");
+  ASSERT_NE(first, nullptr);
+  TextCanvas before(320, 40);
+  DrawOn(before, first, 3, 5, text, 1);
+  std::vector<int32_t> widthsBefore = Widths(first);
+  int32_t extentBefore = Extent(first, text, 2);
+  std::vector<TextFont*> others;
+  for (int i = 0; i < 300; i++) {
+    others.push_back(Text_CreateFont(10 + i % 40, 4 + i / 40, 400, i % 2, 0, "Times New Roman"));
+    ASSERT_NE(others.back(), nullptr);
+    EXPECT_LE(TextFaces_LiveFonts(), 256);
+  }
+  TextCanvas after(320, 40);
+  DrawOn(after, first, 3, 5, text, 1);
+  EXPECT_EQ(after.CountDifferent(before), 0) << after.Picture(kWhite555);
+  EXPECT_EQ(Widths(first), widthsBefore);
+  EXPECT_EQ(Extent(first, text, 2), extentBefore);
+  EXPECT_EQ(Info(first).cellHeight, 18);
+  EXPECT_EQ(Text_CountMissingGlyphs(first), Text_CountMissingGlyphs(first));
+  EXPECT_LE(TextFaces_LiveFonts(), 256);
+  for (TextFont* f : others) Text_DeleteFont(f);
+  Text_DeleteFont(first);
+}
+
+TEST_F(TextTest, NamesFontconfigCannotKnowFindTheFaceFontconfigGivesThem) {
+  // The shortcut for names no installed face and no rule can know gives
+  // what fontconfig itself gives, and names it might know go to it.
+  const char* names[] = {"Face000123",  "Qwerty",     "Zx 12 Yv",     "Calibri",   "Helvetica",
+                         "DejaVu Sans", "dejavusans", "Liberation",   "Libe",      "monospace",
+                         "serif",       "Sans",       "Ninja Serif",  "Cambria",   "Arial Black",
+                         "Courier",     "Gentium",    "Face\x80Name", "  Padded ", "Q"};
+  for (const char* name : names)
+    for (int32_t weight : {400, 700})
+      for (bool italic : {false, true}) {
+        TextFaceChoice fast, direct;
+        ASSERT_TRUE(TextFaces_Choose(name, weight, italic, &fast)) << name;
+        ASSERT_TRUE(TextFaces_ChooseThroughFontconfig(name, weight, italic, &direct)) << name;
+        EXPECT_EQ(fast.file, direct.file) << name << " " << weight << " " << italic;
+        EXPECT_EQ(fast.index, direct.index) << name;
+      }
+  // A thousand names no face has cost fontconfig at most one look-up for
+  // each weight and slant.
+  int64_t before = TextFaces_FontconfigMatches();
+  for (int i = 0; i < 1000; i++) {
+    std::string name = "Face " + std::to_string(i) + " Qx";
+    EXPECT_NE(Text_FaceNumber(name.c_str(), 700, 1), 0);
+    EXPECT_EQ(Text_FaceNumber(name.c_str(), 700, 1), Text_FaceNumber("Face000123", 700, 1));
+  }
+  EXPECT_LE(TextFaces_FontconfigMatches() - before, 1);
+  // Face numbers tell faces apart, not names.
+  EXPECT_EQ(Text_FaceNumber("Arial", 400, 0), Text_FaceNumber("Liberation Sans", 400, 0));
+  EXPECT_NE(Text_FaceNumber("Arial", 400, 0), Text_FaceNumber("Arial", 700, 0));
+  EXPECT_NE(Text_FaceNumber("Arial", 400, 0), Text_FaceNumber("Courier New", 400, 0));
+  EXPECT_EQ(Text_FaceNumber("Arial", 0, 0), Text_FaceNumber("Arial", 400, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextTest, FontsMadeAlikeShareOneFaceAndDrawAlike) {
+  // A font made alike to one that exists takes no face of its own; one that
+  // differs in underline only shares it too, and still draws its line.
+  TextFont* a = Text_CreateFont(21, 9, 400, 0, 0, "Times New Roman");
+  ASSERT_NE(a, nullptr);
+  int32_t live = TextFaces_LiveFonts();
+  TextFont* b = Text_CreateFont(21, 9, 400, 0, 0, "Times New Roman");
+  TextFont* underlined = Text_CreateFont(21, 9, 400, 0, 1, "Liberation Serif");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(underlined, nullptr);
+  EXPECT_EQ(TextFaces_LiveFonts(), live);
+  TextCanvas da(200, 30), db(200, 30), du(200, 30);
+  DrawOn(da, a, 2, 2, "Alike fonts");
+  DrawOn(db, b, 2, 2, "Alike fonts");
+  DrawOn(du, underlined, 2, 2, "Alike fonts");
+  EXPECT_EQ(da.CountDifferent(db), 0);
+  EXPECT_GT(du.CountDifferent(da), 0) << "the underline";
+  EXPECT_EQ(Widths(a), Widths(underlined));
+  // Deleting one leaves the others whole; a font made alike after all are
+  // deleted draws the same again.
+  Text_DeleteFont(a);
+  TextCanvas again(200, 30);
+  DrawOn(again, b, 2, 2, "Alike fonts");
+  EXPECT_EQ(again.CountDifferent(db), 0);
+  Text_DeleteFont(b);
+  Text_DeleteFont(underlined);
+  TextFont* c = Text_CreateFont(21, 9, 400, 0, 0, "Times New Roman");
+  TextCanvas dc(200, 30);
+  DrawOn(dc, c, 2, 2, "Alike fonts");
+  EXPECT_EQ(dc.CountDifferent(db), 0);
+  Text_DeleteFont(c);
 }
 
 }  // namespace

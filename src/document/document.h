@@ -71,6 +71,16 @@ struct Document {
   char** targets;
   int32_t targetCount;
   char* runText;
+
+  // The first run of each row as the scroll steps count rows (rowStarts[k]
+  // starts row k + 1), made by the parse so that finding the first visible
+  // run does not walk the document; null in a document laid out by hand,
+  // which is walked.
+  uint32_t* rowStarts;
+  int32_t rowCount;
+  // What picture drawing keeps of the icons (picture_draw.h); null until
+  // the parse has preloaded them.
+  struct IconIndex* iconIndex;
 };
 
 // Parses the markup file name from the archive into doc and lays it out.
@@ -94,6 +104,13 @@ void Document_Delete(Document* doc);
 
 // The first run to show for topRow, or -1 when no run is visible.
 int32_t FindFirstVisibleRun(const Document* doc);
+
+// Makes doc->rowStarts and doc->rowCount from the runs (the parse's last
+// step of layout); Document_Destroy releases them.
+void Document_IndexRows(Document* doc);
+
+// Releases what picture drawing keeps of doc's icons (picture_draw.h).
+void Document_FreeIconIndex(Document* doc);
 
 // The index just past the row (the runs of one y) that starts at run i,
 // i below runCount.

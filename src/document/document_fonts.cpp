@@ -8,80 +8,74 @@
 #include "platform/text.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
-uint32_t HashRequest(const FontRequest& r) {
-  // FNV-1a over the fields; the face is hashed up to its end.
+constexpr uint32_t kFirstSize = 16;
+
+uint32_t HashKey(const FontKey& k) {
+  // FNV-1a over the fields.
   uint32_t h = 2166136261u;
-  auto mix = [&h](uint32_t v) {
+  for (int32_t v : {k.faceNumber, k.height, k.width, k.weight, k.italic, k.underline})
     for (int i = 0; i < 4; i++) {
-      h ^= (v >> (8 * i)) & 0xFF;
+      h ^= (uint32_t(v) >> (8 * i)) & 0xFF;
       h *= 16777619u;
     }
-  };
-  mix(uint32_t(r.height));
-  mix(uint32_t(r.width));
-  mix(uint32_t(r.weight));
-  mix(uint32_t(r.italic));
-  mix(uint32_t(r.underline));
-  for (int i = 0; i < 32 && r.face[i]; i++) {
-    h ^= uint8_t(r.face[i]);
-    h *= 16777619u;
-  }
   return h;
 }
 
-bool SameRequest(const FontRequest& a, const FontRequest& b) {
-  return a.height == b.height && a.width == b.width && a.weight == b.weight &&
-         a.italic == b.italic && a.underline == b.underline &&
-         std::memcmp(a.face, b.face, sizeof a.face) == 0;
+bool SameKey(const FontKey& a, const FontKey& b) {
+  return a.faceNumber == b.faceNumber && a.height == b.height && a.width == b.width &&
+         a.weight == b.weight && a.italic == b.italic && a.underline == b.underline;
 }
 
-// Advance widths measured for earlier fonts, by what the font was made from
-// and the code page its bytes were read in. The text service gives the same
-// widths for the same request every time, and measuring 256 glyphs is most
-// of the cost of a new font; documents name the same few styles again and
-// again, so each is measured once per run. Fixed in size: beyond it, fonts
-// are simply measured.
-struct KnownWidths {
-  FontRequest request;
-  int32_t codePage;
-  int32_t widths[256];
-};
-constexpr int kKnownWidthsMax = 64;
-KnownWidths g_knownWidths[kKnownWidthsMax];
-int g_knownWidthsCount = 0;
+MadeFont* NewSlots(uint32_t size) {
+  return static_cast<MadeFont*>(Document_AllocArray(size, sizeof(MadeFont)));
+}
 
-void MeasureFont(TextFont* font, const FontRequest& request, int32_t* widths) {
-  int32_t codePage = Text_CodePage();
-  for (int i = 0; i < g_knownWidthsCount; i++) {
-    const KnownWidths& k = g_knownWidths[i];
-    if (k.codePage == codePage && SameRequest(k.request, request)) {
-      std::memcpy(widths, k.widths, sizeof k.widths);
-      return;
-    }
-  }
-  Text_SelectFont(compatible_hdc, font);
-  Text_GetCharWidths(compatible_hdc, 0, 255, widths);
-  if (g_knownWidthsCount < kKnownWidthsMax) {
-    KnownWidths& k = g_knownWidths[g_knownWidthsCount++];
-    k.request = request;
-    k.codePage = codePage;
-    std::memcpy(k.widths, widths, sizeof k.widths);
-  }
+MadeFont* FindSlot(MadeFont* slots, uint32_t mask, const FontKey& key) {
+  uint32_t i = HashKey(key) & mask;
+  while (slots[i].used && !SameKey(slots[i].key, key)) i = (i + 1) & mask;
+  return &slots[i];
+}
+
+// Twice the slots, once the table is half full. The width tables are
+// blocks of their own, so they stay where the parse holds them.
+void Grow(DocFontTable* table) {
+  uint32_t size = (table->mask + 1) * 2;
+  MadeFont* slots = NewSlots(size);
+  for (uint32_t i = 0; i <= table->mask; i++)
+    if (table->slots[i].used) *FindSlot(slots, size - 1, table->slots[i].key) = table->slots[i];
+  Heap_Free(table->slots);
+  table->slots = slots;
+  table->mask = size - 1;
+}
+
+// Text_FaceNumber, remembered for the last few names: the face chosen
+// depends on the name, on bold or not and on italic or not.
+int32_t FaceNumber(DocFontTable* table, const FontRequest& r) {
+  bool bold = (r.weight <= 0 ? 400 : r.weight) >= 600, italic = r.italic != 0;
+  for (const FaceMemo& m : table->memos)
+    if (m.used && m.bold == bold && m.italic == italic &&
+        std::memcmp(m.face, r.face, sizeof m.face) == 0)
+      return m.number;
+  FaceMemo& m = table->memos[table->nextMemo];
+  table->nextMemo = (table->nextMemo + 1) % kFaceMemos;
+  std::memcpy(m.face, r.face, sizeof m.face);
+  m.bold = bold;
+  m.italic = italic;
+  m.used = true;
+  m.number = Text_FaceNumber(r.face, r.weight, r.italic);
+  return m.number;
 }
 
 }  // namespace
 
-void DocFonts_ForgetWidths() { g_knownWidthsCount = 0; }
-
-void DocFonts_Init(DocFontTable* table, int32_t fontTags) {
-  // At least twice the tags, so the table is never more than half full.
-  uint32_t size = 8;
-  while (size < uint32_t(fontTags) * 2u && size < (1u << 30)) size *= 2;
-  table->slots = static_cast<MadeFont*>(Document_AllocArray(size, sizeof(MadeFont)));
-  table->mask = size - 1;
+void DocFonts_Init(DocFontTable* table) {
+  *table = DocFontTable{};
+  table->slots = NewSlots(kFirstSize);
+  table->mask = kFirstSize - 1;
 }
 
 void DocFonts_Free(DocFontTable* table) {
@@ -91,28 +85,52 @@ void DocFonts_Free(DocFontTable* table) {
   Heap_Free(table->slots);
   table->slots = nullptr;
   table->mask = 0;
+  table->count = 0;
 }
 
-// DIVERGES(fonts-made-once-per-request): the original made and measured a
-// new font at every font tag, so an article that switches styles thousands
-// of times made thousands of fonts; one font per distinct request per
-// document is made here, each deleted once. The widths are the same; a
-// repeated style gets the same handle back.
+int32_t* DocFonts_NewWidths() {
+  auto* widths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
+  for (int i = 0; i < 256; i++) widths[i] = kWidthUnmeasured;
+  return widths;
+}
+
+int32_t DocFonts_MeasureByte(int32_t* widths, TextFont* font, uint8_t byte) {
+  // The font in use is the one selected; selecting it again costs nothing
+  // and makes the measure independent of what the context holds.
+  Text_SelectFont(compatible_hdc, font);
+  int32_t w = 0;
+  Text_GetCharWidths(compatible_hdc, byte, byte, &w);
+  widths[byte] = w;
+  return w;
+}
+
+// DIVERGES(fonts-made-once-per-face): the original made and measured a new
+// font at every font tag, so an article that switches styles thousands of
+// times made thousands of fonts; one font per distinct face, size and
+// style per document is made here, each deleted once, whatever name the
+// face was asked for by. The widths and pixels are the same; a repeated
+// style, or another name for the same face, gets the same handle back.
 const MadeFont* DocFonts_Make(DocFontTable* table, Document* doc, const FontRequest& request) {
-  uint32_t i = HashRequest(request) & table->mask;
-  while (table->slots[i].used) {
-    if (SameRequest(table->slots[i].request, request)) return &table->slots[i];
-    i = (i + 1) & table->mask;
+  FontKey key{
+      FaceNumber(table, request), request.height, request.width, request.weight, request.italic,
+      request.underline};
+  MadeFont* slot = FindSlot(table->slots, table->mask, key);
+  if (slot->used) return slot;
+  if ((table->count + 1) * 2 > table->mask + 1) {
+    Grow(table);
+    slot = FindSlot(table->slots, table->mask, key);
   }
-  MadeFont* slot = &table->slots[i];
   slot->used = true;
-  slot->request = request;
-  slot->font = Text_CreateFont(request.height, request.width, request.weight, request.italic,
-                               request.underline, request.face);
+  slot->key = key;
+  table->count++;
+  // A request whose face cannot be chosen makes no font, as the text
+  // service would say itself.
+  slot->font = key.faceNumber ? Text_CreateFont(request.height, request.width, request.weight,
+                                                request.italic, request.underline, request.face)
+                              : nullptr;
   if (slot->font) {
     doc->fonts[doc->fontCount++] = slot->font;
-    slot->widths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
-    MeasureFont(slot->font, request, slot->widths);
+    slot->widths = DocFonts_NewWidths();
   }
   return slot;
 }

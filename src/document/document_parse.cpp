@@ -29,9 +29,9 @@ struct ParseState {
   int32_t width, height, weight, italic, underline;
   char face[kFaceNameSize];
   bool bitmapMode;
-  TextFont* font;         // in use; null is the bitmap font (or a font not made)
-  const int32_t* widths;  // advances of the font in use when it is a text font
-  char* target;           // of the open link, or null
+  TextFont* font;   // in use; null is the bitmap font (or a font not made)
+  int32_t* widths;  // advances of the font in use when it is a text font, measured on first use
+  char* target;     // of the open link, or null
   bool justified;
   int64_t penX, penY;  // wide, so that no sum of widths or heights overflows
 
@@ -114,7 +114,10 @@ void MakeFont(ParseState& st) {
 int64_t Measure(const ParseState& st, int32_t from, int32_t to) {
   if (!st.font) return int64_t(to - from) * st.width;
   int64_t w = 0;
-  for (int32_t i = from; i < to; i++) w += st.widths[st.t[i]];
+  for (int32_t i = from; i < to; i++) {
+    int32_t a = st.widths[st.t[i]];
+    w += a != kWidthUnmeasured ? a : DocFonts_MeasureByte(st.widths, st.font, st.t[i]);
+  }
   return w;
 }
 
@@ -302,7 +305,7 @@ void Walk(ParseState& st) {
   }
 }
 
-void StartState(ParseState& st, Document* doc, const int32_t* defaultWidths) {
+void StartState(ParseState& st, Document* doc, int32_t* defaultWidths) {
   st.doc = doc;
   st.t = doc->text;
   st.len = doc->textLength;
@@ -371,9 +374,8 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n,
 
   doc->icons = static_cast<IconEntry*>(AllocOrDie(sizeof(IconEntry)));
 
-  scratch.defaultWidths = static_cast<int32_t*>(AllocOrDie(256 * sizeof(int32_t)));
+  scratch.defaultWidths = DocFonts_NewWidths();
   Text_SelectFont(compatible_hdc, g_textFont);
-  Text_GetCharWidths(compatible_hdc, 0, 255, scratch.defaultWidths);
 
   TextCounts counts = CountText(doc->text, doc->textLength);
   doc->lineCount = counts.lineFeeds;
@@ -391,13 +393,14 @@ Document* ParseLoaded(Document* doc, ParseScratch& scratch, int32_t n,
   st.runCapacity = static_cast<int32_t>(capacity);
   st.nextRunText = doc->runText;
   st.lastIcon = doc->icons;
-  DocFonts_Init(&scratch.fonts, counts.fontTags);
+  DocFonts_Init(&scratch.fonts);
   st.fonts = &scratch.fonts;
   st.watch = watch;
   Walk(st);
   DocFonts_Free(&scratch.fonts);
   Heap_Free(scratch.defaultWidths);
   scratch.defaultWidths = nullptr;
+  Document_IndexRows(doc);
 
   for (IconEntry* e = doc->icons; preload && e->next; e = e->next) {
     PreloadPicture(e->picture);
@@ -454,6 +457,10 @@ Document* Document_Destroy(Document* doc) {
     e = next;
   }
   Heap_Free(doc->text);
+  Heap_Free(doc->rowStarts);
+  Document_FreeIconIndex(doc);
+  doc->rowStarts = nullptr;
+  doc->rowCount = 0;
   doc->runText = nullptr;
   doc->fonts = nullptr;
   doc->fontCount = 0;

@@ -1,6 +1,10 @@
-// Scrolling by whole rows: finding the first visible run for topRow, the
-// four scroll steps and the accessors the back history uses.
+// Scrolling by whole rows: finding the first visible run for topRow (from
+// the index of row starts the parse makes), the four scroll steps and the
+// accessors the back history uses.
 #include "document/document.h"
+
+#include "base/fatal.h"
+#include "document/document_alloc.h"
 
 uint32_t Document_RowEnd(const Document* doc, uint32_t i) {
   int32_t y = doc->runs[i].y;
@@ -63,8 +67,28 @@ int32_t RunOfRow(const Document* doc, int32_t row, int32_t* rows) {
 
 }  // namespace
 
+void Document_IndexRows(Document* doc) {
+  Heap_Free(doc->rowStarts);
+  doc->rowStarts = nullptr;
+  int32_t rows = 0;
+  RunOfRow(doc, -1, &rows);  // no row -1: every row counted
+  // One entry more than the rows, so that even no row is a block.
+  doc->rowStarts = static_cast<uint32_t*>(Document_AllocArray(int64_t(rows) + 1, sizeof(uint32_t)));
+  int32_t previousY = 0, n = 0;
+  for (uint32_t i = 0; i < doc->runCount; i++) {
+    if (doc->runs[i].y == previousY) continue;
+    previousY = doc->runs[i].y;
+    doc->rowStarts[n++] = i;
+  }
+  doc->rowCount = rows;
+}
+
 int32_t FindFirstVisibleRun(const Document* doc) {
   if (doc->topRow <= 0) return 0;
+  // Row k starts where RunOfRow's count reaches k: kept from the parse.
+  if (doc->rowStarts)
+    return doc->topRow <= doc->rowCount ? static_cast<int32_t>(doc->rowStarts[doc->topRow - 1])
+                                        : -1;
   return RunOfRow(doc, doc->topRow, nullptr);
 }
 
@@ -111,6 +135,7 @@ void Document_PageUp(Document* doc, int32_t pageHeight) {
 }
 
 int32_t Document_LastTopRow(const Document* doc) {
+  if (doc->rowStarts) return doc->rowCount;
   int32_t rows = 0;
   RunOfRow(doc, -1, &rows);  // no row -1: every row counted
   return rows;

@@ -28,9 +28,11 @@ struct DocumentParseWatch {
   void* context;
   // doc->runs[index] was made from the bytes [from, to) of doc->text, to
   // being the break that ended it (a line feed, or the "<#" of a tag). It
-  // was measured with widths (the advances of the 256 bytes in its font), or
-  // at byteWidth for every byte when widths is null. Both live as long as
-  // the parse.
+  // was measured with widths (the advances of the bytes in its font, each
+  // measured the first time it is laid out: those of the run's bytes are
+  // there, a byte not laid out in the font yet reads kWidthUnmeasured of
+  // document_fonts.h), or at byteWidth for every byte when widths is null.
+  // Both live as long as the parse.
   void (*run)(void* context, const Document* doc, uint32_t index, int32_t from, int32_t to,
               const int32_t* widths, int32_t byteWidth);
   // The tag whose "<#" is at p and whose first '>' is at tagEnd (the text's

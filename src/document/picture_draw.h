@@ -17,3 +17,11 @@
 // out its target once (buttons is then 0).
 void DrawPictures(Picture target, int32_t top, int32_t height, const IconEntry* first,
                   int32_t scroll);
+
+// DrawPictures for a parsed document, with the same pixels and the same
+// actions: each icon's pictures are found in the cache once (again only
+// after records were released), not looked up every frame, and when the
+// icons come top to bottom (they do unless a height is negative) only those
+// that can show in the text area or be hovered are walked.
+void DrawDocumentPictures(Picture target, int32_t top, int32_t height, Document* doc,
+                          int32_t scroll);

@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/system_address.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -132,7 +133,14 @@ void StopIfEnded() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_threadCreationFails{false};
+}  // namespace
+
+void SysMemory_SetThreadCreationFails(bool fails) { g_threadCreationFails = fails; }
+
 SysThread* Sys_CreateThread(void (*fn)(void*), void* parameter) {
+  if (g_threadCreationFails) return nullptr;
   auto* t = new SysThread;
   t->thread = std::thread([fn, parameter] {
     t_madeHere = true;
@@ -198,6 +206,7 @@ void SysMemory_Reset() {
   State().openAddressOk = true;
   State().boxHook = nullptr;
   State().heapFailure = nullptr;
+  SysMemory_SetThreadCreationFails(false);
 }
 
 void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail) {

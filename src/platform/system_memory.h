@@ -94,6 +94,9 @@ bool SysMemory_ProcessEnded(int* code);
 void SysMemory_StopThreadIfEnded();
 // Waits for every thread made and not yet joined, after a run.
 void SysMemory_JoinThreads();
+// While set, Sys_CreateThread makes no thread and gives null, as a system
+// out of threads does. Cleared by SysMemory_Reset.
+void SysMemory_SetThreadCreationFails(bool fails);
 
 struct SysExitOutcome {
   bool exited = false;  // fn ended the process

@@ -6,7 +6,9 @@
 // program and the tests: it is deterministic, so tests need no fake. Bytes
 // are mapped to glyphs through the OEM code page that the user's locale
 // implies (437 when nothing else fits). Glyphs are drawn without
-// antialiasing and cached per font and byte. Coordinates are pixels, x to
+// antialiasing and cached per font and byte. However many fonts are made,
+// only the 256 used last hold their FreeType face and glyphs; another makes
+// them again, alike, when it is used. Coordinates are pixels, x to
 // the right and y down from the top-left corner of the target.
 #pragma once
 
@@ -23,6 +25,12 @@ struct TextContext;  // a drawing context: selected font, colour, spacing, targe
 // Null when no font can be made.
 TextFont* Text_CreateFont(int32_t height, int32_t width, int32_t weight, int32_t italic,
                           int32_t underline, const char* face);
+// A number for the face that Text_CreateFont would choose for face, weight
+// and italic, 0 when it would find none. Two fonts made from requests of the
+// same face number, height, width, weight, italic and underline (in one code
+// page) are alike in every width and pixel.
+int32_t Text_FaceNumber(const char* face, int32_t weight, int32_t italic);
+
 // Releases a font; null is accepted. A font still selected into a context
 // must not be deleted.
 void Text_DeleteFont(TextFont* font);

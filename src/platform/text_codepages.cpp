@@ -190,8 +190,12 @@ std::atomic<int32_t>& ForcedCodePage() {
 }  // namespace
 
 uint32_t Text_ByteToUnicode(int32_t codePage, uint8_t byte) {
-  // Control bytes stay controls, as the system's conversion left them; they
-  // have no glyph of their own in an outline face.
+  // DIVERGES(control-bytes-blank): the original's text drew a control byte
+  // (0x00 to 0x1F, 0x7F) as whatever glyph the system's font had in that
+  // cell: the OEM raster face's little pictures, or an outline face's
+  // missing-glyph box; the faces here have neither for control codes, so
+  // such a byte is a blank a space wide (the bitmap font still draws its
+  // own glyphs for them). Why: a platform that is not there.
   if (byte < 0x20 || byte == 0x7F) return 0;
   if (byte < 0x80) return byte;
   const uint16_t* upper = UpperHalf(codePage);

@@ -1,12 +1,9 @@
 // The GIF decoder: screen descriptor, colour table, the first image's
 // descriptor, then its LZW code stream into one index per pixel.
 //
-// The original read only files laid out as a global colour table followed
-// directly by one image, and trusted the stream. We also skip the extension
-// blocks that today's editors write before the image, take a local colour
-// table as the image's palette, and bound every read and write: a stream
-// that runs out before the image is complete, or whose codes would overflow
-// the pixel stack, ends with the decoder's one message.
+// Every read and write is bounded: a stream that runs out before the image
+// is complete, or whose codes would overflow the pixel stack, ends with the
+// decoder's one message.
 #include "resources/gif.h"
 
 #include "base/fatal.h"
@@ -214,7 +211,10 @@ bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
     pos += tableBytes;
   }
 
-  // Extension blocks (graphic control, comment, application, ...): an
+  // DIVERGES(gif-extensions-skipped): the original read the image
+  // descriptor straight after the colour table, so the graphic control,
+  // comment and application blocks that today's editors write there were
+  // taken for the image (garbage, or no picture); we skip them: an
   // introducer 0x21, a label, then sub-blocks.
   while (has(pos, 1) && f[pos] == 0x21) {
     pos += 2;
@@ -229,6 +229,9 @@ bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
   // rows come in stream order.
   uint8_t packed = f[pos + 9];
   pos += 10;
+  // DIVERGES(gif-local-table): the original ignored the local table flag,
+  // so a local colour table was read as the start of the code stream and
+  // the picture came out as garbage; we take it as the image's palette.
   if (packed & 0x80) {
     int32_t tableBytes = 3 << ((packed & 7) + 1);
     if (!has(pos, tableBytes)) return false;

@@ -23,6 +23,11 @@ CachedPicture* CacheFind(const char* name);
 // and appends a new empty record. Failures to load are fatal.
 void CacheAddPicture(const char* name);
 
+// A number that changes whenever records are released (FreePictureCache,
+// PictureCache_Forget): a record found before is still the one of its name
+// while the number stays the same. Adding a picture does not change it.
+uint32_t PictureCache_Generation();
+
 // Releases every cached picture; the cache is empty afterwards.
 void FreePictureCache();
 

@@ -131,7 +131,7 @@ void Document_ComposePage(Document* doc, Picture panel, int32_t textTop, int32_t
   Screen_RestoreLostSurfaces();
   void* surface = nullptr;
   if (LockBackBuffer(&surface)) {
-    DrawPictures(target, textTop, textHeight, doc->icons, firstY);
+    DrawDocumentPictures(target, textTop, textHeight, doc, firstY);
     CopyPanelBytes(panel, canvas, kUpperPanelBytes, kFrameBytes);
     Panel_DrawButtonHover(canvas, g_pointerX, g_pointerY);
     Panel_DrawScrollIndicator(canvas, Panel_ScrollIndicatorOffset(doc->lineCount, doc->topRow));

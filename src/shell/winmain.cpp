@@ -93,6 +93,12 @@ void FunctionKey(uintptr_t key) {
 intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (g_threadStart == THREAD_REQUESTED) {
     g_viewerThread = Sys_CreateThread(ViewerThread, nullptr);
+    // DIVERGES(viewer-thread-start-checked): the original took the thread
+    // for started whatever the creation gave, so a system out of threads
+    // left a black window whose every close waited for a viewer that never
+    // ran (only a kill ended it); a thread that cannot be made is a fatal
+    // error, with its message and the fatal end.
+    if (!g_viewerThread) FatalError("CreateThread FAILED");
     g_threadStart = THREAD_STARTED;
   }
 

@@ -162,6 +162,23 @@ TEST_F(ReaderTest, AStoredRecordOutsideItsValuesIsUsedAsItStands) {
                 calls.begin());
 }
 
+TEST_F(ReaderTest, AViewerThreadThatCannotBeMadeIsAFatalErrorNotAWindowThatNeverCloses) {
+  UseDemoIssue();
+  SysMemory_SetThreadCreationFails(true);
+  DialogMemory_PushKey(VK_RETURN);
+  WindowMemory_PushTimerTick(1638);  // the first message after start-up starts the viewer
+  WindowMemory_PushSystemClose();    // a close that would be swallowed for ever
+  ReaderOutcome r = Run();
+  SysMemory_SetThreadCreationFails(false);
+  EXPECT_TRUE(r.exited);
+  EXPECT_NE(r.output.find("\n ERROR CreateThread FAILED "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Thread BEGIN"), std::string::npos);
+  std::vector<SysMessageBoxRecord> boxes = SysMemory_MessageBoxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "CreateThread FAILED");
+  EXPECT_EQ(boxes.back().caption, "ERROR");
+}
+
 TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
   UseDemoIssue();
   DialogMemory_PushKey(VK_RETURN);
