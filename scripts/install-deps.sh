@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libx11-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   libopenmpt-dev libcdio-dev libcdio-paranoia-dev libgif-dev
   libsndfile1-dev libspeechd-dev libespeak-ng-dev espeak-ng-data
   libcairo2-dev console-setup-linux

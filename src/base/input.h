@@ -38,3 +38,22 @@ struct InputStateRecord {
   SharedWord key;      // virtual-key code of the last key-down; 0 for none
 };
 extern InputStateRecord InputState;
+
+// The last press of the left or right button, beside InputState: where, with
+// the flags of its message, how many presses of either there were so far,
+// how many mouse messages of any kind, and the count of the newest press a
+// frame acted on. With it the viewer acts on a click whose press and
+// release both came between two of its frames, and only on such a click.
+struct ButtonPressRecord {
+  SharedWord x;
+  SharedWord y;
+  SharedWord buttons;
+  SharedWord count;
+  SharedWord messages;
+  SharedWord taken;
+};
+extern ButtonPressRecord g_lastPress;
+
+// Notes that the newest press was acted on (a link, a picture, the back
+// step, the panel or an edge took it).
+inline void Input_TakePress() { g_lastPress.taken = uint32_t(g_lastPress.count); }

@@ -167,6 +167,7 @@ void DrawTextRow(Picture target, TextRun* row, int32_t firstY, int32_t textTop, 
       if (InputState.buttons == MK_LBUTTON) {
         PerformLinkAction(run->target);
         InputState.buttons = 0;  // one press, one action
+        Input_TakePress();
       }
     }
     int32_t y = Clamp32(top);

@@ -79,6 +79,7 @@ bool DrawEntry(Picture target, int32_t top, int64_t bottom, const IconEntry* e, 
         if (InputState.buttons == MK_LBUTTON) {
           PerformLinkAction(e->target);
           InputState.buttons = 0;  // the click is consumed
+          Input_TakePress();
         }
         continue;  // the hover picture's own size from here on
       }

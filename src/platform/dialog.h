@@ -105,6 +105,7 @@ void CheckRadioButton(Dialog* dialog, int32_t first, int32_t last, int32_t check
 int32_t Dialog_FocusId(Dialog* dialog);
 
 // The scale at which the real backend draws dialogs: 1 at 96 dots an inch,
-// 2 for twice the size; 0 (the default) picks one from the screen's height
-// so that a dialog stays readable on a large screen.
+// 2 for twice the size; 0 (the default) takes the whole scale at which the
+// owner window shows the 640 x 480 frame (at most the one that fits the
+// screen), so the dialog grows with the picture.
 void Dialog_SetScale(int32_t scale);

@@ -1,7 +1,8 @@
 // The dialog service over SDL: the shared dialog manager in a borderless SDL
 // window of its own, which draws its frame and title bar itself (the title
-// bar drags the window on a desktop that lets it). The owner, a window of
-// the window service, places it and gets no input while it is up.
+// bar drags the window on a desktop that lets it). It is drawn at the whole
+// scale the owner, a window of the window service, shows the frame at, and
+// centred on the owner's screen; the owner gets no input while it is up.
 #include "platform/dialog_manager.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/window_core.h"
@@ -15,14 +16,22 @@ namespace {
 
 std::atomic<int32_t> g_scale{0};
 
-// Big enough to read on the screen the owner is on: about as tall a dialog
-// on a 4K screen as at 96 dots an inch on a screen of 1080 rows.
-int32_t ScaleFor(int32_t display) {
+// The scale set for every dialog, else the owner's picture's: the dialog
+// keeps its size beside the magazine's page that it had on a 640 x 480
+// screen (the reader asked for its scale, or shows the frame full-screen
+// at that whole scale).
+int32_t ScaleFor(void* owner) {
   int32_t s = g_scale.load();
   if (s > 0) return s;
-  SDL_Rect bounds;
-  if (SDL_GetDisplayBounds(display, &bounds) != 0) return 1;
-  return std::max(1, (bounds.h + 540) / 1080);
+  return std::max(1, WindowReal_PictureScale(owner));
+}
+
+// The usable part of the screen a dialog goes on.
+SDL_Rect Usable(int32_t display) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    usable = {0, 0, 640, 480};
+  return usable;
 }
 
 SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* p, void* data) {
@@ -55,20 +64,16 @@ struct Screen {
   }
 };
 
-// Where the dialog goes: its position from the owner's top-left, kept on
-// the owner's screen.
-SDL_Point Place(const Dialog& d, SDL_Window* owner, int32_t display) {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 640, 480};
-  SDL_Point origin{usable.x, usable.y};
-  if (owner && !(SDL_GetWindowFlags(owner) & SDL_WINDOW_FULLSCREEN_DESKTOP))
-    SDL_GetWindowPosition(owner, &origin.x, &origin.y);
-  DialogRect offset = DialogManager_MapRect(d.metrics, d.resource->x, d.resource->y, 0, 0);
-  int32_t x = origin.x + offset.left - d.metrics.client.left;
-  int32_t y = origin.y + offset.top - d.metrics.client.top;
-  x = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - d.metrics.windowWidth));
-  y = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - d.metrics.windowHeight));
-  return {x, y};
+// Where the dialog goes: the middle of the owner's screen, and on it.
+SDL_Point Place(const Dialog& d, const SDL_Rect& usable) {
+  // DIVERGES(setup-dialog-centred): the original's dialog sat at its
+  // resource's (20, 40) dialog units from the screen's top-left corner, at
+  // 96 dots an inch whatever the screen; we centre it on the screen at the
+  // picture's scale, because a 407 x 270 box in the corner of a large screen
+  // is hard to find and to read.
+  int32_t x = usable.x + (usable.w - d.metrics.windowWidth) / 2;
+  int32_t y = usable.y + (usable.h - d.metrics.windowHeight) / 2;
+  return {std::max(usable.x, x), std::max(usable.y, y)};
 }
 
 void HandleEvent(Dialog* d, const SDL_Event& e) {
@@ -117,12 +122,20 @@ intptr_t Dialog_Run(const DialogResource* resource, void* owner, DialogProc proc
   if (!resource || !SdlLoop_Start()) return -1;
   SDL_Window* ownerWindow = WindowReal_SdlWindow(owner);
   int32_t display = ownerWindow ? std::max(0, SDL_GetWindowDisplayIndex(ownerWindow)) : 0;
+  SDL_Rect usable = Usable(display);
   Dialog d;
-  if (!DialogManager_Open(&d, resource, owner, procedure, ScaleFor(display))) return -1;
+  // The largest scale up to the owner's at which the dialog fits the screen.
+  int32_t scale = ScaleFor(owner);
+  if (!DialogManager_Open(&d, resource, owner, procedure, scale)) return -1;
+  while (scale > 1 && (d.metrics.windowWidth > usable.w || d.metrics.windowHeight > usable.h)) {
+    DialogManager_Release(&d);
+    d = Dialog();
+    if (!DialogManager_Open(&d, resource, owner, procedure, --scale)) return -1;
+  }
   intptr_t result = -1;
   {
     Screen screen;
-    SDL_Point at = Place(d, ownerWindow, display);
+    SDL_Point at = Place(d, usable);
     screen.window = SDL_CreateWindow(resource->caption ? resource->caption : "", at.x, at.y,
                                      d.metrics.windowWidth, d.metrics.windowHeight,
                                      SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);

@@ -1,13 +1,17 @@
 // The window service over SDL: the backend half of window_core.h. Each
 // window is an SDL window; its SDL events become the messages the window
-// procedure expects. Alt+Enter switches between full-screen and a window
-// here, unseen by the procedure, and a full-screen window gives way to the
-// desktop when the reader hands it a web or mail address.
+// procedure expects. Alt+Enter switches between full-screen and a window,
+// and I between any scale and whole scales only, here, unseen by the
+// procedure; a full-screen window gives way to the desktop when the reader
+// hands it a web or mail address. On an X server without a window manager
+// that makes windows full-screen, the window covers the screen itself.
 #include "platform/window_real.h"
 #include "platform/frame_geometry.h"
 #include "platform/sdl_loop_real.h"
 #include "platform/window_core.h"
 #include "platform/window_owner.h"
+
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,12 +20,20 @@
 #include <map>
 #include <mutex>
 
+#if defined(TAVRIK_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace {
 
 struct RealWindow {
   SDL_Window* sdl = nullptr;
   uint32_t id = 0;
   int32_t scale = 1;           // the windowed size is 640 x 480 times this
+  int32_t askedScale = 0;      // the scale the reader asked for; 0 none
+  bool whole = false;          // the frame only at whole scales (I switches)
+  bool smooth = false;         // a scale that is not whole is smoothed
   bool gaveWay = false;        // minimised for the desktop; full-screen again on return
   uint32_t buttons = 0;        // MK_ button bits as the last mouse event left them
   bool swallowReturn = false;  // the Return of an Alt+Enter, until it is released
@@ -53,7 +65,7 @@ intptr_t FramePosition(const RealWindow& w, int32_t x, int32_t y) {
   int32_t ww = 0, wh = 0;
   SDL_GetWindowSize(w.sdl, &ww, &wh);
   int32_t fx, fy;
-  FrameGeometry_ToFrame(FrameGeometry_Fit(ww, wh), x, y, &fx, &fy);
+  FrameGeometry_ToFrame(FrameGeometry_Place(ww, wh, w.whole), x, y, &fx, &fy);
   return Window_MakeLParam(fx, fy);
 }
 
@@ -69,6 +81,73 @@ bool IsFullscreen(SDL_Window* sdl) {
   return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+#if defined(TAVRIK_X11)
+// Whether a window manager runs that makes windows full-screen when asked
+// (the desktop's _NET_WM_STATE_FULLSCREEN, all SDL knows to ask for).
+bool ManagerMakesFullscreen(Display* display) {
+  Window root = DefaultRootWindow(display);
+  auto windowProperty = [display](Window w, Atom name, Window* value) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ok = XGetWindowProperty(display, w, name, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                 &after, &data) == Success &&
+              type == XA_WINDOW && format == 32 && count == 1 && data;
+    if (ok) *value = Window(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return ok;
+  };
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  Window manager = None, itself = None;
+  // The manager's own window names itself: a stale property from a manager
+  // that has gone does not.
+  if (check == None || !windowProperty(root, check, &manager) ||
+      !windowProperty(manager, check, &itself) || itself != manager)
+    return false;
+  Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+  Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+  if (supported == None || fullscreen == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_ATOM && format == 32 && data) {
+    auto* atoms = reinterpret_cast<unsigned long*>(data);
+    for (unsigned long i = 0; i < count && !found; i++) found = Atom(atoms[i]) == fullscreen;
+  }
+  if (data) XFree(data);
+  return found;
+}
+#endif
+
+// A full-screen window that nobody made full-screen is made to cover its
+// screen here, above the others: SDL already draws it at the screen's size.
+void CoverTheScreen(RealWindow& w) {
+#if defined(TAVRIK_X11)
+  if (!IsFullscreen(w.sdl)) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w.sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  if (ManagerMakesFullscreen(display)) return;
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.sdl)), &bounds) != 0) return;
+  // Without a manager the window would keep its windowed size and place
+  // while SDL draws the picture for the whole screen: only its top-left
+  // part would show.
+  XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, unsigned(bounds.w),
+                    unsigned(bounds.h));
+  XRaiseWindow(display, info.info.x11.window);
+  XFlush(display);
+#else
+  (void)w;
+#endif
+}
+
 void SetWindowed(RealWindow& w) {
   SDL_SetWindowFullscreen(w.sdl, 0);
   SDL_SetWindowSize(w.sdl, kFrameWidth * w.scale, kFrameHeight * w.scale);
@@ -77,11 +156,16 @@ void SetWindowed(RealWindow& w) {
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
+void SetFullscreen(RealWindow& w) {
+  SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  CoverTheScreen(w);
+}
+
 void ToggleFullscreen(RealWindow& w) {
   if (IsFullscreen(w.sdl))
     SetWindowed(w);
   else
-    SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetFullscreen(w);
 }
 
 void HandleWindowEvent(void* handle, RealWindow& w, const SDL_WindowEvent& e) {
@@ -93,7 +177,7 @@ void HandleWindowEvent(void* handle, RealWindow& w, const SDL_WindowEvent& e) {
       if (w.gaveWay) {
         // Back from the browser: as it was before it gave way.
         w.gaveWay = false;
-        SDL_SetWindowFullscreen(w.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SetFullscreen(w);
       }
       if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) WindowCore_PushInput(handle, WM_ACTIVATE, 1, 0);
       break;
@@ -118,6 +202,19 @@ void HandleKey(void* handle, RealWindow& w, const SDL_KeyboardEvent& e) {
   }
   int32_t vk = SdlLoop_VirtualKey(e.keysym);
   if (vk < 0) return;
+  // I alone switches whole scales on and off; the window redraws itself.
+  if (vk == 'I' && !(e.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI))) {
+    if (down && !e.repeat) {
+      w.whole = !w.whole;
+      SDL_Event redraw;
+      SDL_zero(redraw);
+      redraw.type = SDL_WINDOWEVENT;
+      redraw.window.event = SDL_WINDOWEVENT_EXPOSED;
+      redraw.window.windowID = w.id;
+      SDL_PushEvent(&redraw);
+    }
+    return;
+  }
   // Keys with Alt held, Alt itself and F10 are the system's keys.
   bool system = alt || vk == VK_MENU || vk == VK_F10;
   uint32_t message =
@@ -257,6 +354,9 @@ bool WindowNative_Create(void* handle, const char* className, const char* title,
   }
   RealWindow w;
   w.scale = options.scale > 0 ? options.scale : FittingScale(0);
+  w.askedScale = std::max(0, options.scale);
+  w.whole = options.wholeScale;
+  w.smooth = options.smooth;
   // DIVERGES(window-not-topmost): the original's window stayed above every
   // other program's, so the browser a link opened came up unseen behind it;
   // ours is an ordinary full-screen window that other windows may cover.
@@ -293,6 +393,7 @@ void WindowNative_Show(void* handle) {
   auto it = Windows().find(handle);
   if (it == Windows().end()) return;
   SDL_ShowWindow(it->second.sdl);
+  CoverTheScreen(it->second);
   SDL_RaiseWindow(it->second.sdl);
 }
 
@@ -316,6 +417,23 @@ void WindowNative_Log(const std::string&) {}
 SDL_Window* WindowReal_SdlWindow(void* handle) {
   auto it = Windows().find(handle);
   return it == Windows().end() ? nullptr : it->second.sdl;
+}
+
+WindowRealScaling WindowReal_Scaling(SDL_Window* sdl) {
+  for (const auto& [handle, w] : Windows())
+    if (w.sdl == sdl) return {w.whole, w.smooth};
+  return {};
+}
+
+int32_t WindowReal_PictureScale(void* handle) {
+  auto it = Windows().find(handle);
+  if (it == Windows().end()) return 0;
+  const RealWindow& w = it->second;
+  if (w.askedScale > 0) return w.askedScale;
+  if (!IsFullscreen(w.sdl)) return w.scale;
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w.sdl)), &bounds) != 0) return 1;
+  return std::max(1, FrameGeometry_Place(bounds.w, bounds.h, w.whole).w / kFrameWidth);
 }
 
 void Platform_GiveWayToDesktop() {

@@ -121,6 +121,12 @@ struct WindowOptions {
   // 1 or more: the windowed size is 640 x 480 times this; 0: the largest
   // whole scale that fits the desktop.
   int32_t scale = 0;
+  // true: the frame only at whole multiples of 640 x 480 (the largest that
+  // fits, black around it); the I key switches it inside the service.
+  bool wholeScale = false;
+  // true: a scale that is not whole is smoothed; false: each window pixel
+  // shows the frame pixel under it.
+  bool smooth = false;
 };
 
 // The x and y of a mouse message's lParam, each kept to 16 bits.

@@ -272,7 +272,10 @@ Document* Author_ComposePage(Document* doc, Picture panel, int32_t textTop, int3
   }
   f.line = RunLine(doc, run);
   // The press was acted on, if one was: one press, one action.
-  if (InputState.buttons == MK_LBUTTON) InputState.buttons = 0;
+  if (InputState.buttons == MK_LBUTTON) {
+    InputState.buttons = 0;
+    Input_TakePress();
+  }
   bool wasError = doc == g_errorPage;
   int32_t topRow = wasError ? g_errorTopRow : doc->topRow;
   char referrer[kDocumentNameSize];

@@ -629,7 +629,10 @@ void Finder_Frame(uint32_t key) {
   if (key == 'B') Bookmark(s);
   if (s.offer) {
     bool click = InputState.buttons == MK_LBUTTON && InputState.mouseY >= uint32_t(kResumeLineTop);
-    if (click) InputState.buttons = 0;
+    if (click) {
+      InputState.buttons = 0;
+      Input_TakePress();
+    }
     if (click || key == 'R') Continue(s);
   }
 }

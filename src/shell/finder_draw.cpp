@@ -222,6 +222,7 @@ const std::vector<FinderHelpLine>& FinderDraw_HelpLines() {
       {"F1, F2, F3 / F9", "the magazine's three tunes / silence"},
       {"F5 / F6, F7, F8", "the CD tray / next track, track before, stop"},
       {"Alt+Enter", "full screen or a window"},
+      {"I", "any scale, or whole multiples of 640 x 480"},
       {"Ctrl+F or /", "searches every page; Enter opens, Esc closes"},
       {"B", "marks the row on the screen (search lists them)"},
       {"Delete", "in the search box: removes the mark chosen"},

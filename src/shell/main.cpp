@@ -1,7 +1,9 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
-//   tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] [FOLDER]
-//   tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] --author DIR
+//   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [--export-utf8]
+//          [--cd IMAGE] [--resume] [FOLDER]
+//   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [--export-utf8]
+//          [--cd IMAGE] [--resume] --author DIR
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,15 +31,21 @@ namespace {
 const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, issue 2)\n";
 
 const char kUsage[] =
-    "usage: tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] [FOLDER]\n"
-    "       tavrik [--window] [--scale N] [--export-utf8] [--cd IMAGE] [--resume] --author DIR\n"
+    "usage: tavrik [--window] [--scale N] [--integer] [--filter nearest|linear]\n"
+    "              [--export-utf8] [--cd IMAGE] [--resume] [FOLDER]\n"
+    "       tavrik [--window] [--scale N] [--integer] [--filter nearest|linear]\n"
+    "              [--export-utf8] [--cd IMAGE] [--resume] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
     "\n"
     "  --window     a window of 640 x 480 times the scale instead of the full screen\n"
     "               (Alt+Enter switches between the two while reading)\n"
     "  --scale N    the window's size: 640 x 480 times N (1 to 8); without it the\n"
-    "               largest that fits the desktop\n"
+    "               largest that fits the desktop; the setup dialog grows with it\n"
+    "  --integer    the picture only at whole multiples of 640 x 480: full-screen\n"
+    "               the largest that fits, black around it (I switches while reading)\n"
+    "  --filter F   how a scale that is not whole is drawn: nearest (each pixel the\n"
+    "               page's pixel under it, the default) or linear (smoothed)\n"
     "  --author DIR author mode: the magazine is the folder tree DIR, laid out as\n"
     "               the archive is (DIR/ARTS/menu.TK2, DIR/DATA/panel.png, ...) and\n"
     "               read by the archive's rules, the tunes and tavrik.cfg in DIR too;\n"
@@ -65,9 +73,10 @@ const char kUsage[] =
     "F5 opens or closes the CD tray, F6 and F7 step through the CD's tracks, F8\n"
     "stops the CD; F12 saves the screen as tavrik-NNN.png; T reads the page aloud\n"
     "from its first row on screen (speech-dispatcher, or espeak-ng), the music\n"
-    "lowered meanwhile, and T again stops. Ctrl+F or / searches every page, B\n"
-    "marks the row on the screen, R on the contents page continues where the last\n"
-    "run stopped, ? shows every key.\n";
+    "lowered meanwhile, and T again stops. Alt+Enter switches between the full\n"
+    "screen and a window, I between any scale and whole ones. Ctrl+F or /\n"
+    "searches every page, B marks the row on the screen, R on the contents page\n"
+    "continues where the last run stopped, ? shows every key.\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -125,6 +134,12 @@ int main(int argc, char** argv) {
       long n = std::strtol(argv[++i], &end, 10);
       if (!*argv[i] || *end || n < 1 || n > 8) return Usage("--scale takes a number from 1 to 8");
       options.scale = int32_t(n);
+    } else if (a == "--integer") {
+      options.wholeScale = true;
+    } else if (a == "--filter") {
+      std::string f = i + 1 < argc ? argv[++i] : "";
+      if (f != "nearest" && f != "linear") return Usage("--filter takes nearest or linear");
+      options.smooth = f == "linear";
     } else if (a == "--export-utf8") {
       options.exportUtf8 = true;
     } else if (a == "--cd") {

@@ -28,6 +28,12 @@ void Reader_ResetState() {
   InputState.buttons = 0;
   InputState.key = 0;
   g_quitRequested = 0;
+  g_lastPress.x = 0;
+  g_lastPress.y = 0;
+  g_lastPress.buttons = 0;
+  g_lastPress.count = 0;
+  g_lastPress.messages = 0;
+  g_lastPress.taken = 0;
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;
   Notice_Clear();

@@ -49,6 +49,39 @@ uint8_t* g_frameBlock = nullptr;
 // Set by panel code 7: the back step runs in the next frame.
 bool g_backPending = false;
 
+// The input words as a quick click left them, put back after the frame
+// that acted on the click.
+struct QuickClick {
+  uint32_t mouseX, mouseY, buttons, messages;
+};
+
+// DIVERGES(click-between-frames): the original saw a button only in the
+// flags of the last mouse message, so a click whose press and release both
+// came between two frames did nothing (a tap on a touchpad, a click at a
+// frame paced to the display's refresh). The frame after such a click sees
+// the press where it was made, and the words are then put back as the
+// release left them (unless another mouse message came meanwhile). A press
+// still held when the frame begins is seen as it always was.
+bool CatchQuickClick(QuickClick* left) {
+  uint32_t count = g_lastPress.count;
+  if (count == g_lastPress.taken) return false;
+  uint32_t pressed = g_lastPress.buttons & (MK_LBUTTON | MK_RBUTTON);
+  if (!pressed || (InputState.buttons & pressed) != 0) return false;  // still held
+  g_lastPress.taken = count;
+  *left = {InputState.mouseX, InputState.mouseY, InputState.buttons, g_lastPress.messages};
+  InputState.mouseX = uint32_t(g_lastPress.x);
+  InputState.mouseY = uint32_t(g_lastPress.y);
+  InputState.buttons = uint32_t(g_lastPress.buttons);
+  return true;
+}
+
+void EndQuickClick(const QuickClick& left) {
+  if (g_lastPress.messages != left.messages) return;  // the window has newer words
+  InputState.mouseX = left.mouseX;
+  InputState.mouseY = left.mouseY;
+  InputState.buttons = left.buttons;
+}
+
 // What a held left button does, for the steps of a press; the panel's
 // scroll buttons are these by their codes, 1 to 4.
 enum HeldAction : uint32_t {
@@ -210,6 +243,8 @@ void RunFrame() {
   // the screen go by it.
   uint32_t now = Sys_Milliseconds();
   g_overlayClock = now;
+  QuickClick quick;
+  bool quickClick = CatchQuickClick(&quick);
   if (g_authorMode)
     g_document = Author_ComposePage(g_document, g_panel, kTextTop, kTextHeight);
   else
@@ -232,6 +267,7 @@ void RunFrame() {
     edge = HELD_LINE_DOWN;
   else if (InputState.buttons == MK_LBUTTON && InputState.mouseY < kEdgeScrollTop)
     edge = HELD_LINE_UP;
+  if (edge != HELD_NONE) Input_TakePress();
   StepHeld(&g_edgePress, edge, now);
 
   uint32_t key = InputState.key;
@@ -252,12 +288,14 @@ void RunFrame() {
 
   if (InputState.key == uint32_t(VK_ESCAPE) || InputState.buttons == MK_RBUTTON || g_backPending) {
     g_backPending = false;
+    if (InputState.buttons != 0) Input_TakePress();
     InputState.buttons = 0;
     StepBack();
   }
 
   uint32_t held = HELD_NONE;
   if (InputState.buttons == MK_LBUTTON) {
+    Input_TakePress();
     uint8_t code = HitMap_CodeAt(&g_hitMap, InputState.mouseX, InputState.mouseY);
     if (code >= 1 && code <= 4)
       held = code;
@@ -267,6 +305,7 @@ void RunFrame() {
   StepHeld(&g_panelPress, held, now);
 
   InputState.key = 0;
+  if (quickClick) EndQuickClick(quick);
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
   ReadAloud_Follow(g_document);
 }
@@ -332,6 +371,7 @@ void ViewerMain() {
   g_document = OpenDocument(kMenuDocument, 0, nullptr);
   g_historyTop = -1;
   g_backPending = false;
+  Input_TakePress();  // the cover's presses were the cover's
   g_edgePress = HeldPress();
   g_panelPress = HeldPress();
   g_exportKeyDown = false;

@@ -118,9 +118,8 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      // ORIGINAL: buttons holds the flags of the last mouse message, so a
-      // click whose press and release both fall between two frames is not
-      // seen by the viewer.
+      // buttons holds the flags of the last mouse message; the last press
+      // is kept beside it, for a click the viewer's frames fall around.
       InputState.mouseX = uint32_t(lParam) & 0xFFFF;
       InputState.mouseY = (uint32_t(lParam) >> 16) & 0xFFFF;
       // A press on a box of the finder is the box's, not the page's.
@@ -131,6 +130,13 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
         break;
       }
       InputState.buttons = uint32_t(wParam);
+      g_lastPress.messages = g_lastPress.messages + 1;
+      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+        g_lastPress.x = uint32_t(InputState.mouseX);
+        g_lastPress.y = uint32_t(InputState.mouseY);
+        g_lastPress.buttons = uint32_t(wParam);
+        g_lastPress.count = g_lastPress.count + 1;
+      }
       if (message == WM_LBUTTONDOWN) {
         g_leftPresses = g_leftPresses + 1;
         Transitions_SkipPressed();
@@ -212,6 +218,8 @@ int32_t WinMain(const ReaderOptions& options) {
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
   windowOptions.scale = options.scale;
+  windowOptions.wholeScale = options.wholeScale;
+  windowOptions.smooth = options.smooth;
   g_hWnd = Window_Create("Tavrik", "Tavrik", WindowProc, windowOptions);
   if (!g_hWnd) Sys_ExitProcess(0);
 

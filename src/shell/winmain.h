@@ -10,8 +10,10 @@
 
 // How the reader was asked to show itself on the command line.
 struct ReaderOptions {
-  bool fullscreen = true;  // false: a window (--window)
-  int32_t scale = 0;       // the window's size in 640 x 480 steps; 0 the largest that fits
+  bool fullscreen = true;   // false: a window (--window)
+  int32_t scale = 0;        // the window's size in 640 x 480 steps; 0 the largest that fits
+  bool wholeScale = false;  // --integer: the frame only at whole multiples of 640 x 480
+  bool smooth = false;      // --filter linear: scales that are not whole are smoothed
   // Author mode (--author): the working folder is a tree the archive
   // module reads in place of tavrik.rs (Res_UseFolder, set up by the
   // caller); pages are read again when their files change, and a page that

@@ -207,6 +207,65 @@ TEST_F(ReadingTest, AClickOnLinePageOrAnEdgeActsOnceAsItsKeyDoesEvenHeldAWhile) 
   }
 }
 
+// A click whose press and release both come while the viewer is between
+// two frames (held here by the display lock it presents under), as a
+// touchpad's tap does at a frame paced to the display.
+TEST_F(ReadingTest, AClickBetweenTwoFramesStillActsOnce) {
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(ReaderRun_PointOnCode(3, &x, &y));  // LINE down
+  for (bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "press and release between frames" : "a key for the same step");
+    ResetSession();
+    snapshots_.clear();
+    OpenTheReader();
+    Key(VK_RIGHT, "start");
+    if (quick) {
+      Hold();
+      WindowMemory_PushMouseMove(x, y);
+      WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(x, y));
+      WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(x, y));
+      Release();
+    } else {
+      WindowMemory_PushKey(VK_DOWN);
+    }
+    WindowMemory_PushMouseMove(kRestX, kRestY);
+    Settle("after");
+    Settle("later");
+    Quit();
+    ReaderOutcome r = Run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Row("after"), Row("start") + 1) << "one step, as LINE down's";
+    EXPECT_EQ(Row("later"), Row("after")) << "and no more";
+  }
+}
+
+TEST_F(ReadingTest, AQuickClickOpensALinkAndAQuickRightClickGoesBack) {
+  const std::string menu = "<#SELC ART:ARTS/two.TK2#>open the second page<#ENDS#>\r\n";
+  UseMagazine({{"ARTS/menu.TK2", Bytes(menu)}, {"ARTS/two.TK2", Bytes("the second page\r\n")}});
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", "ART:ARTS/two.TK2", &x, &y));
+  OpenTheReader();
+  Settle("menu");
+  Hold();
+  WindowMemory_PushMouseMove(x, y);
+  WindowMemory_PushMessage(WM_LBUTTONDOWN, MK_LBUTTON, Window_MakeLParam(x, y));
+  WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(x, y));
+  WindowMemory_PushMouseMove(kRestX, kRestY);
+  Release();
+  Settle("two");
+  Hold();
+  WindowMemory_PushMessage(WM_RBUTTONDOWN, MK_RBUTTON, Window_MakeLParam(kRestX, kRestY));
+  WindowMemory_PushMessage(WM_RBUTTONUP, 0, Window_MakeLParam(kRestX, kRestY));
+  Release();
+  Settle("back");
+  Quit();
+  ReaderOutcome r = Run();
+  EXPECT_EQ(r.code, 0);
+  ASSERT_TRUE(snapshots_.count("menu") && snapshots_.count("two") && snapshots_.count("back"));
+  EXPECT_NE(snapshots_["two"], snapshots_["menu"]) << "the link was followed";
+  EXPECT_EQ(snapshots_["back"], snapshots_["menu"]) << "and the right button went back";
+}
+
 TEST_F(ReadingTest, AHeldButtonRepeatsAfter400MsByTheClockAtSixtyAndAThousandFrames) {
   struct Case {
     const char* what;

@@ -1,15 +1,22 @@
 // The setup dialog in its own SDL window on a private X server, answered
-// with real keys and clicks through xdotool and looked at in screenshots.
+// with real keys and clicks through xdotool and looked at in screenshots;
+// and the real reader's dialog on bare screens of other sizes, centred and
+// at the picture's scale.
 #include "platform/dialog.h"
 #include "platform/dialog_manager.h"
+#include "real/support/program.h"
 #include "real/support/real_window.h"
+#include "real/support/sized_screen.h"
 #include "real/support/xserver.h"
 #include "shell/menu.h"
 #include "shell/setup.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -52,7 +59,7 @@ WindowOptions Fullscreen() {
   return o;
 }
 
-TEST_F(DialogRealTest, TheKeyboardAloneAnswersItAndItSitsWhereItsResourceSays) {
+TEST_F(DialogRealTest, TheKeyboardAloneAnswersItAndItSitsInTheMiddleOfTheScreen) {
   RealWindow owner(Fullscreen(), false);  // hidden, as during the start-up
   ASSERT_TRUE(owner.Ok());
   auto keys = std::async(std::launch::async, [] {
@@ -66,8 +73,11 @@ TEST_F(DialogRealTest, TheKeyboardAloneAnswersItAndItSitsWhereItsResourceSays) {
   });
   intptr_t result = Dialog_Run(&DIALOG_1, owner.Handle(), SetupDialogProc);
   auto [x, y] = keys.get();
-  EXPECT_EQ(x, 30);  // (20, 40) dialog units from the owner's corner
-  EXPECT_EQ(y, 60);
+  // In the middle of the 640 x 480 screen.
+  Dialog d = Layout();
+  EXPECT_EQ(x, (640 - d.metrics.windowWidth) / 2);
+  EXPECT_EQ(y, (480 - d.metrics.windowHeight) / 2);
+  DialogManager_Release(&d);
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(g_runViewer, 1);
   EXPECT_EQ(g_setup.waitVsync, 1);
@@ -173,6 +183,51 @@ TEST_F(DialogRealTest, TheOwnerGetsNoInputWhileItIsUp) {
   owner.LoopFor(200);
   EXPECT_TRUE(owner.SeenOf(WM_LBUTTONDOWN).empty());
   EXPECT_TRUE(owner.SeenOf(WM_KEYDOWN).empty());
+}
+
+TEST(DialogOnAScreenTest, TheReadersDialogIsCentredAndGrowsWithTheScale) {
+  namespace fs = std::filesystem;
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (RunProgram({"sh", "-c", std::string("command -v ") + tool}) != 0)
+      GTEST_SKIP() << "no " << tool << " (scripts/install-deps.sh installs it)";
+  fs::path folder = fs::temp_directory_path() / ("tavrik-dialog-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / "tavrik.rs", folder / "tavrik.rs");
+  struct Case {
+    int32_t width, height;
+    std::vector<std::string> options;
+    int32_t scale;  // the dialog's
+  } cases[] = {
+      {1920, 1080, {}, 2},                           // full-screen at 2.25: 2
+      {1920, 1080, {"--integer"}, 2},                // at the whole 2
+      {1920, 1080, {"--scale", "1"}, 1},             // as asked
+      {1920, 1080, {"--scale", "3"}, 3},             // as asked, larger than the picture
+      {1024, 768, {}, 1},                            // full-screen at 1.6: 1
+      {1024, 768, {"--window", "--scale", "3"}, 2},  // 3 does not fit 1024 x 768
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale);
+    SizedScreen screen(c.width, c.height);
+    if (!screen.Ok()) GTEST_SKIP() << screen.Why();
+    std::vector<std::string> args = {TAVRIK_PROGRAM};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(folder.string());
+    RealProgram program(args, folder / "out.txt", screen.Environment());
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(screen.Window("Tavrik#2", &x, &y, &w, &h)) << "no setup dialog";
+    Dialog d;
+    ASSERT_TRUE(DialogManager_Open(&d, &DIALOG_1, nullptr, nullptr, c.scale));
+    EXPECT_EQ(w, d.metrics.windowWidth);
+    EXPECT_EQ(h, d.metrics.windowHeight);
+    EXPECT_EQ(x, (c.width - w) / 2);
+    EXPECT_EQ(y, (c.height - h) / 2);
+    DialogManager_Release(&d);
+    ASSERT_TRUE(screen.XDoTool({"search", "--name", "^Tavrik#2$", "windowfocus", "--sync"}));
+    ASSERT_TRUE(screen.XDoTool({"key", "Escape"}));
+    EXPECT_EQ(program.Wait(20), 1) << "Cancel";
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

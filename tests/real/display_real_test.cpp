@@ -1,7 +1,9 @@
 // The display over SDL on a private X server: what reaches the screen in
-// each mode and window shape (looked at through screenshots), flips that
-// wait for the main thread and flips that never wait, the end of every wait
-// once the main thread stops, lost surfaces, and the calls it refuses.
+// each mode and window shape (looked at through screenshots), nearest,
+// smoothed and whole scales, rows that change alone, flips that wait for the
+// main thread and flips that never wait, none faster than the refresh, the
+// end of every wait once the main thread stops, lost surfaces, and the calls
+// it refuses.
 #include "platform/display.h"
 #include "platform/window_real.h"
 #include "real/support/real_window.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -219,21 +222,117 @@ TEST_F(DisplayRealTest, AtAWholeScaleEveryFramePixelIsAnExactBlock) {
   }
 }
 
-TEST_F(DisplayRealTest, BetweenWholeScalesTheFrameFillsItsPlaceWithSmoothEdgesOnly) {
-  RealWindow w(Windowed(1));
+TEST_F(DisplayRealTest, BetweenWholeScalesEachPixelIsTheFramesUnderItOrSmoothedBlends) {
+  for (bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "linear" : "nearest");
+    WindowOptions o = Windowed(1);
+    o.smooth = smooth;
+    RealWindow w(o);
+    ASSERT_TRUE(w.Ok());
+    SDL_Window* sdl = WindowReal_SdlWindow(w.Handle());
+    SDL_SetWindowSize(sdl, 800, 600);  // a scale of 1.25, beyond the screen's right and bottom
+    SDL_SetWindowPosition(sdl, 0, 0);
+    w.Settle();
+    Open(w.Handle());
+    Draw([](int32_t x, int32_t) -> uint16_t { return x < 320 ? 0x7C00 : 0x001F; });
+    std::vector<Rgb8> shot = FlipAndShoot(w);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
+    EXPECT_PIXEL(shot, 390, 300, 255, 0, 0);  // frame column 312
+    EXPECT_PIXEL(shot, 410, 300, 0, 0, 255);  // frame column 328
+    EXPECT_PIXEL(shot, 639, 479, 0, 0, 255);
+    // The middles of window columns 399 and 400 are at frame columns 319.1
+    // and 319.9: nearest gives red and blue, smoothed a tenth of the other.
+    if (smooth) {
+      Rgb8 left = PixelAt(shot, 399, 300), right = PixelAt(shot, 400, 300);
+      EXPECT_TRUE(left.r > 200 && left.r < 250 && left.b > 5 && left.b < 60)
+          << int(left.r) << "," << int(left.b);
+      EXPECT_TRUE(right.b > 200 && right.b < 250 && right.r > 5 && right.r < 60)
+          << int(right.r) << "," << int(right.b);
+    } else {
+      EXPECT_PIXEL(shot, 399, 300, 255, 0, 0);
+      EXPECT_PIXEL(shot, 400, 300, 0, 0, 255);
+    }
+    TearDown();
+    d_ = {};
+  }
+}
+
+TEST_F(DisplayRealTest, WholeScalesOnlyKeepTheFrameAtItsSizeWithBlackAround) {
+  WindowOptions o = Windowed(1);
+  o.wholeScale = true;
+  RealWindow w(o);
   ASSERT_TRUE(w.Ok());
   SDL_Window* sdl = WindowReal_SdlWindow(w.Handle());
-  SDL_SetWindowSize(sdl, 800, 600);  // a scale of 1.25, beyond the screen's right and bottom
+  SDL_SetWindowSize(sdl, 800, 600);  // 640 x 480 from (80, 60)
   SDL_SetWindowPosition(sdl, 0, 0);
   w.Settle();
   Open(w.Handle());
-  Draw([](int32_t x, int32_t) -> uint16_t { return x < 320 ? 0x7C00 : 0x001F; });
+  Draw(Quadrants555);
   std::vector<Rgb8> shot = FlipAndShoot(w);
   ASSERT_FALSE(shot.empty());
-  EXPECT_PIXEL(shot, 0, 0, 255, 0, 0);
-  EXPECT_PIXEL(shot, 390, 300, 255, 0, 0);  // frame column 312
-  EXPECT_PIXEL(shot, 410, 300, 0, 0, 255);  // frame column 328
-  EXPECT_PIXEL(shot, 639, 479, 0, 0, 255);
+  EXPECT_PIXEL(shot, 40, 300, 0, 0, 0);
+  EXPECT_PIXEL(shot, 300, 30, 0, 0, 0);
+  EXPECT_PIXEL(shot, 80, 60, 255, 0, 0);    // frame pixel (0, 0)
+  EXPECT_PIXEL(shot, 399, 299, 255, 0, 0);  // (319, 239)
+  EXPECT_PIXEL(shot, 400, 299, 0, 255, 0);  // (320, 239)
+  EXPECT_PIXEL(shot, 80, 300, 0, 0, 255);   // (0, 240)
+}
+
+TEST_F(DisplayRealTest, RowsThatChangeAloneAreDrawnAndTheRestStays) {
+  RealWindow w(Fullscreen());
+  ASSERT_TRUE(w.Ok());
+  Open(w.Handle());
+  Draw(Quadrants555);
+  ASSERT_FALSE(FlipAndShoot(w).empty());
+  // Rows 200 to 209 white, the rest as it was.
+  Draw([](int32_t x, int32_t y) -> uint16_t {
+    return y >= 200 && y < 210 ? 0x7FFF : Quadrants555(x, y);
+  });
+  std::vector<Rgb8> shot = FlipAndShoot(w);
+  ASSERT_FALSE(shot.empty());
+  ExpectQuadrants(shot);
+  EXPECT_PIXEL(shot, 10, 199, 255, 0, 0);
+  EXPECT_PIXEL(shot, 10, 200, 255, 255, 255);
+  EXPECT_PIXEL(shot, 630, 209, 255, 255, 255);
+  EXPECT_PIXEL(shot, 630, 210, 0, 255, 0);
+  EXPECT_PIXEL(shot, 10, 300, 0, 0, 255);
+}
+
+TEST_F(DisplayRealTest, NoFlipReturnsFasterThanTheDisplayRefreshes) {
+  RealWindow w(Fullscreen());
+  ASSERT_TRUE(w.Ok());
+  Open(w.Handle());
+  SDL_DisplayMode mode;
+  int hz =
+      SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  constexpr int kFlips = 30;
+  auto least = std::chrono::duration<double>(0.8 * kFlips / hz);
+  using Clock = std::chrono::steady_clock;
+  // Frames that change, flipped without waiting for the retrace, while the
+  // main thread shows them.
+  auto changing = std::async(std::launch::async, [&] {
+    auto start = Clock::now();
+    for (int i = 0; i < kFlips; i++) {
+      Draw([i](int32_t, int32_t) { return uint16_t(i); });
+      Display_Flip(d_.primary, DISPLAY_FLIP_NOVSYNC);
+    }
+    return Clock::now() - start;
+  });
+  ASSERT_TRUE(w.LoopUntil(
+      [&] { return changing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  EXPECT_GE(changing.get(), least);
+  w.LoopFor(100);
+  // The same frame again and again, flipped with the wait: nothing to show,
+  // so the main thread (busy elsewhere now) is not needed, and still the
+  // flips keep the display's pace.
+  auto same = std::async(std::launch::async, [&] {
+    auto start = Clock::now();
+    for (int i = 0; i < kFlips; i++) Display_Flip(d_.primary, DISPLAY_FLIP_WAIT);
+    return Clock::now() - start;
+  });
+  ASSERT_EQ(same.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  EXPECT_GE(same.get(), least);
 }
 
 TEST_F(DisplayRealTest, AWaitingFlipReturnsOnlyOnceTheMainThreadShowedIt) {
