@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,62 @@ TEST_F(ArchiveFolderTest, AddedRemovedAndShadowingFilesCountAtTheNextOpen) {
   ASSERT_TRUE(Sys_FileRemove("ARTS/new.TK2"));
   EXPECT_EQ(Loaded("ARTS/menu.TK2"), "first");
   EXPECT_EQ(Loaded("ARTS/new.TK2"), std::string("fatal: ") + kNotFound);
+}
+
+void CollectInto(const char* name, void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back(name ? name : "<lost track>");
+}
+
+// The tree is walked once and then followed by its watch: opens do not
+// walk it again (a tree of 100,000 other files took seconds an open), and
+// what changes counts at the next open all the same; the changes are
+// handed on to author mode, and a watch that lost track means one walk more.
+TEST_F(ArchiveFolderTest, AWatchedTreeIsWalkedOnceAndFollowedByItsWatch) {
+  dir_.WriteFile("ARTS/menu.TK2", Bytes("menu"));
+  for (int i = 0; i < 200; i++) dir_.WriteFile("OTHER/f" + std::to_string(i), Bytes("x"));
+  Res_UseFolder(".");
+  uint64_t before = SysMemory_Listings();
+  EXPECT_TRUE(Res_FolderWatched());
+  for (int i = 0; i < 50; i++) {
+    EXPECT_EQ(Loaded("ARTS/menu.TK2"), "menu");
+    EXPECT_TRUE(Res_Exists("other/F7"));
+    EXPECT_FALSE(Res_Exists("ARTS/none.TK2"));
+  }
+  EXPECT_EQ(SysMemory_Listings(), before + 1) << "the tree was walked again";
+  std::vector<std::string> changes;
+  Res_FolderChanges(CollectInto, &changes);
+  EXPECT_TRUE(changes.empty());
+
+  // Made, shadowing, renamed and removed: each seen at the next open,
+  // without a walk.
+  dir_.WriteFile("ARTS/new.TK2", Bytes("new"));
+  EXPECT_EQ(Loaded("ARTS/new.TK2"), "new");
+  dir_.WriteFile("ARTS/Menu.TK2", Bytes("shadowing"));
+  EXPECT_EQ(Loaded("arts/menu.tk2"), "shadowing");
+  ASSERT_TRUE(Sys_FileRename("ARTS/new.TK2", "ARTS/moved.TK2"));
+  EXPECT_EQ(Loaded("ARTS/new.TK2"), std::string("fatal: ") + kNotFound);
+  EXPECT_EQ(Loaded("ARTS/moved.TK2"), "new");
+  ASSERT_TRUE(Sys_FileRemove("ARTS/Menu.TK2"));
+  EXPECT_EQ(Loaded("ARTS/menu.TK2"), "menu");
+  SysMemory_PutSpecial("ARTS/moved.TK2");  // a pipe in its place is no entry
+  EXPECT_FALSE(Res_Exists("ARTS/moved.TK2"));
+  EXPECT_EQ(SysMemory_Listings(), before + 1);
+  Res_FolderChanges(CollectInto, &changes);
+  std::sort(changes.begin(), changes.end());
+  EXPECT_EQ(changes, (std::vector<std::string>{"ARTS/Menu.TK2", "ARTS/Menu.TK2", "ARTS/moved.TK2",
+                                               "ARTS/moved.TK2", "ARTS/new.TK2", "ARTS/new.TK2"}));
+
+  // The watch lost track of the files: one walk more, and author mode is
+  // told that anything may have changed.
+  SysMemory_EnterFreshFolder();
+  SysMemory_PutFile("ARTS/menu.TK2", Bytes("another tree"));
+  changes.clear();
+  EXPECT_EQ(Loaded("ARTS/menu.TK2"), "another tree");
+  EXPECT_EQ(SysMemory_Listings(), before + 2);
+  Res_FolderChanges(CollectInto, &changes);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.front(), "<lost track>");
+  SysMemory_LeaveFolder();
 }
 
 TEST_F(ArchiveFolderTest, APathTooLongForAnEntryNameIsNoEntry) {

@@ -1,8 +1,10 @@
-// The plain-text export: the stripping rule, the numbered files, the wait
-// and the silent skip of a file that cannot be made.
+// The plain-text export: the stripping rule, the numbered files, the wait,
+// and a file that cannot be written: told, and never left half written
+// under the export's name.
 #include "document/document.h"
 
 #include "base/fatal.h"
+#include "base/notice.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "support/scratch_dir.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,19 +128,90 @@ TEST_F(DocumentExport, TheNumberWrapsWithTheCounter) {
   EXPECT_EQ(ReadFile("art-2147483647.txt"), "taken");
 }
 
-TEST_F(DocumentExport, FileThatCannotBeMadeIsSkippedWithoutWaiting) {
-  // A folder in the way of art-0.txt: no file, no wait, but the number is used.
+// Whatever has an export's name (a folder, a pipe) is never written over:
+// its number is skipped like a file's, and the temporary file goes.
+TEST_F(DocumentExport, AFolderOrAPipeInTheWayIsSkippedLikeAFile) {
   ASSERT_TRUE(Sys_MakeFolder("art-0.txt"));
+  SysMemory_PutSpecial("art-1.txt");
   TextDocument d("text");
   size_t live = SysMemory_LiveBlocks();
   Document_ExportText(&d.doc);
   EXPECT_EQ(g_exportCounter, 1);
-  EXPECT_EQ(SysMemory_TotalSlept(), 0u);
+  EXPECT_EQ(ReadFile("art-2.txt"), "text\n\n");
+  EXPECT_EQ(SysMemory_FileNames(), std::vector<std::string>{"art-2.txt"});
+  EXPECT_TRUE(Sys_FolderExists("art-0.txt"));
   EXPECT_EQ(SysMemory_LiveBlocks(), live) << "the output buffer is freed";
-  EXPECT_TRUE(SysMemory_MessageBoxes().empty());
-  Document_ExportText(&d.doc);
-  EXPECT_EQ(ReadFile("art-1.txt"), "text\n\n");
   EXPECT_EQ(SysMemory_TotalSlept(), 500u);
+}
+
+// What an export that cannot be written leaves: never a file under the
+// export's name that is not the whole text, and a word on standard error
+// and in the notice line that names the file and why.
+TEST_F(DocumentExport, AFailedExportLeavesNothingAndSaysSo) {
+  struct Case {
+    const char* what;
+    std::function<void()> stage;
+    const char* why;
+  };
+  std::vector<Case> cases = {
+      {"a full disk", [] { SysMemory_SetDiskFree(3); }, "the disk is full"},
+      {"a disk with no room at all", [] { SysMemory_SetDiskFree(0); }, "the disk is full"},
+      {"a read-only folder", [] { SysMemory_SetReadOnly(true); }, "no right to do that there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir fresh;
+    g_exportCounter = 0;
+    SysMemory_Reset();
+    Notice_Clear();
+    c.stage();
+    TextDocument d("a page of text that does not fit");
+    testing::internal::CaptureStderr();
+    Document_ExportText(&d.doc);
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SysMemory_FileNames(), std::vector<std::string>{}) << "a file was left";
+    EXPECT_EQ(told,
+              std::string("tavrik: the page could not be saved as art-0.txt: ") + c.why + "\n");
+    char notice[kNoticeSize] = "";
+    ASSERT_TRUE(Notice_Current(SysMemory_Now(), notice, sizeof notice));
+    EXPECT_EQ(std::string(notice), std::string("art-0.txt not saved: ") + c.why);
+    EXPECT_EQ(g_exportCounter, 1);
+    EXPECT_EQ(SysMemory_TotalSlept(), 500u) << "a held S does not fail every frame";
+  }
+  SysMemory_SetReadOnly(false);
+}
+
+// Killed in the middle of the write, the reader would leave what stands
+// under the export's name at that moment: at every write, nothing does.
+TEST_F(DocumentExport, WhileTheTextIsWrittenNoFileHasTheExportsName) {
+  TextDocument d("the text");
+  int writes = 0, seen = 0;
+  SysMemory_SetWriteHook([&](const std::string&) {
+    writes++;
+    if (SysMemory_GetFile("art-0.txt").has_value()) seen++;
+  });
+  Document_ExportText(&d.doc);
+  SysMemory_SetWriteHook(nullptr);
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(seen, 0) << "a cut file stood under the final name while it was written";
+  EXPECT_EQ(ReadFile("art-0.txt"), "the text\n\n");
+  EXPECT_EQ(SysMemory_FileNames(), std::vector<std::string>{"art-0.txt"});
+}
+
+// A temporary file of the same number left by a killed reader is replaced;
+// one that is no regular file is left alone and the export says so.
+TEST_F(DocumentExport, ALeftoverTemporaryFileIsReplaced) {
+  PutText("art-0.txt.tmp", "half a page");
+  TextDocument d("whole");
+  Document_ExportText(&d.doc);
+  EXPECT_EQ(ReadFile("art-0.txt"), "whole\n\n");
+  EXPECT_FALSE(Sys_FileExists("art-0.txt.tmp"));
+  SysMemory_PutSpecial("art-1.txt.tmp");
+  testing::internal::CaptureStderr();
+  Document_ExportText(&d.doc);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(Sys_FileExists("art-1.txt"));
+  EXPECT_EQ(told, "tavrik: the page could not be saved as art-1.txt: it is no regular file\n");
 }
 
 }  // namespace

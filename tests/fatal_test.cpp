@@ -25,13 +25,13 @@ class FatalTest : public ::testing::Test {
   }
 };
 
-TEST_F(FatalTest, WritesTheErrorLineShowsTheBoxAndExitsWithZero) {
+TEST_F(FatalTest, WritesTheErrorLineShowsTheBoxAndExitsWithThree) {
   testing::internal::CaptureStdout();
   SysExitOutcome out = SysMemory_CatchExit([] { FatalError("Menu Recursion Error !"); });
   std::string printed = testing::internal::GetCapturedStdout();
 
   EXPECT_TRUE(out.exited);
-  EXPECT_EQ(out.code, 0);
+  EXPECT_EQ(out.code, 3) << "a failure, not the 0 of a normal end";
   EXPECT_EQ(printed, "\n ERROR Menu Recursion Error ! ");
   auto boxes = SysMemory_MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);

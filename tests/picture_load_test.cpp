@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace {
@@ -240,6 +242,81 @@ TEST_F(PictureLoadTest, DamagedPngsEndTheProgramWithoutAPicture) {
     SysMemory_SetMessageBoxHook(nullptr);
     EXPECT_EQ(duringBox, before) << "blocks still held when the box is up";
     EXPECT_EQ(p.pixels, nullptr) << "a picture came out";
+  }
+}
+
+// SmallPng with another size in its header, the checksum made right; its
+// image data no longer fits the size.
+std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> f = SmallPng();
+  for (int i = 0; i < 4; i++) {
+    f[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+    f[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+  }
+  uint32_t crc = Crc(&f[12], 17);
+  for (int i = 0; i < 4; i++) f[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+  return f;
+}
+
+// Pictures whose header claims more than 4096 x 4096 pixels: refused from
+// the header, before any block of their size is asked for; one at the
+// limit is decoded (and found damaged, or loads).
+TEST_F(PictureLoadTest, PicturesPastThePixelLimitAreRefusedFromTheirHeader) {
+  GifLayout small;
+  small.globalTable = Gif_TestPalette(4);
+  small.data = Lzw_PackCodes(Lzw_Encode({0, 1, 2, 3}, 2, {}), 2);
+  auto gif = [&](int w, int h) {
+    GifLayout l = small;
+    l.width = w;
+    l.height = h;
+    return Gif_Assemble(l);
+  };
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<uint8_t> file;
+    const char* message;  // null: it loads
+    size_t largestBlock;  // at least (it loads) or below (refused) this
+  };
+  const size_t kSmall = 1 << 20;
+  const size_t kAtLimit = 4096u * 4096u;
+  std::vector<Case> cases = {
+      {"PNG 30000 x 30000", "pic.png", PngClaiming(30000, 30000), "PNG - too large: pic.png ",
+       kSmall},
+      {"PNG 4097 x 4096", "pic.png", PngClaiming(4097, 4096), "PNG - too large: pic.png ", kSmall},
+      {"PNG 4096 x 4097", "pic.png", PngClaiming(4096, 4097), "PNG - too large: pic.png ", kSmall},
+      {"PNG 65535 x 257", "pic.png", PngClaiming(65535, 257), "PNG - too large: pic.png ", kSmall},
+      {"GIF 4097 x 4096", "pic.gif", gif(4097, 4096), "ERROR LOADING GIF !", kSmall},
+      {"GIF 65535 x 65535", "pic.gif", gif(65535, 65535), "ERROR LOADING GIF !", kSmall},
+      {"GIF 65535 x 257", "pic.gif", gif(65535, 257), "ERROR LOADING GIF !", kSmall},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.WriteArchive({{c.name, c.file}});
+    size_t largest = 0;
+    SysMemory_SetHeapFailure([&](size_t n) {
+      largest = std::max(largest, n);
+      return false;
+    });
+    Picture p{-1, -1, nullptr};
+    EXPECT_FATAL(LoadPicture(c.name, &p), c.message);
+    SysMemory_SetHeapFailure(nullptr);
+    EXPECT_LT(largest, c.largestBlock) << "a block for the picture was asked for";
+  }
+
+  // At the limit the header passes: the PNG's data is then found wanting,
+  // the GIF (its stream ending early, the rest index 0) loads whole.
+  dir_.WriteArchive({{"pic.png", PngClaiming(4096, 4096)}});
+  Picture p{-1, -1, nullptr};
+  EXPECT_FATAL(LoadPicture("pic.png", &p), "PNG - damaged file: pic.png ");
+  dir_.WriteArchive({{"pic.gif", gif(4096, 4096)}, {"wide.gif", gif(65535, 256)}});
+  for (const char* name : {"pic.gif", "wide.gif"}) {
+    SCOPED_TRACE(name);
+    std::optional<std::string> fatal = CatchFatal([&] { LoadPicture(name, &p); });
+    ASSERT_FALSE(fatal.has_value()) << *fatal;
+    EXPECT_EQ(uint64_t(p.width) * uint64_t(p.height), name[0] == 'p' ? kAtLimit : 65535u * 256u);
+    EXPECT_EQ(p.pixels[1], Picture_PackKeyed(1, 254, 7));
+    Heap_Free(p.pixels);
   }
 }
 

@@ -15,6 +15,31 @@ TEST_F(SystemFilesTest, KeepsTheContract) { SystemFiles_Contract(); }
 
 TEST_F(SystemFilesTest, KeepsTheFolderContract) { SystemFiles_FolderContract(); }
 
+TEST_F(SystemFilesTest, RenamesOntoAFreeNameOnly) { SystemFiles_RenameNewContract(); }
+
+TEST_F(SystemFilesTest, AReadOnlyFolderIsReadButNotChanged) {
+  SysMemory_PutFile("kept.txt", {'k'});
+  SysMemory_SetReadOnly(true);
+  EXPECT_EQ(SystemFiles_ReadAll("kept.txt"), "k");
+  EXPECT_EQ(Sys_FileOpen("kept.txt", SYS_FILE_WRITE), nullptr);
+  EXPECT_STREQ(Sys_FileError(), "no right to do that there");
+  EXPECT_EQ(Sys_FileOpen("new.txt", SYS_FILE_CREATE), nullptr);
+  EXPECT_FALSE(Sys_FileRemove("kept.txt"));
+  EXPECT_FALSE(Sys_FileRename("kept.txt", "moved.txt"));
+  EXPECT_FALSE(Sys_MakeFolder("sub"));
+  SysMemory_SetReadOnly(false);
+  EXPECT_TRUE(Sys_FileRemove("kept.txt"));
+}
+
+TEST_F(SystemFilesTest, APipeOrDeviceIsNoFile) {
+  SysMemory_PutFile("fifo", {'o', 'l', 'd'});
+  SysMemory_PutSpecial("fifo");  // in place of the file
+  EXPECT_FALSE(SysMemory_GetFile("fifo").has_value());
+  SystemFiles_NotRegularContract("fifo");
+  SysMemory_PutSpecial("dir/fifo");
+  EXPECT_FALSE(Sys_MakeFolder("dir/fifo/below"));  // it stands in the way
+}
+
 TEST_F(SystemFilesTest, AFullDiskIsReportedByTheCloseAndKeepsWhatFitted) {
   SysMemory_SetDiskFree(4);
   SysFile* f = Sys_FileOpen("full.bin", SYS_FILE_WRITE);

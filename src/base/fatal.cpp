@@ -69,8 +69,10 @@ void FatalError(const char* message) {
     BASS_Free();  // the music stops before the box appears
     Sys_MessageBox(m, "ERROR");
   }
-  // ORIGINAL: a fatal end exits with 0, as a normal one does.
-  Sys_ExitProcess(0);
+  // DIVERGES(fatal-exit-code): the original ended a fatal error with exit
+  // code 0, as a normal end, so a script or a launcher took a failure for
+  // success; a fatal end exits with 3.
+  Sys_ExitProcess(kFatalExitCode);
 }
 
 namespace {

@@ -4,9 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// The exit code of a fatal end, and of a reader that cannot start (no
+// display, no window, no fonts): 0 is a normal end, 1 Cancel in the setup
+// dialog, 2 a bad command line.
+constexpr int kFatalExitCode = 3;
+
 // Writes "\n ERROR <message> " to standard output, silences the sound
 // library, shows the message in a box captioned "ERROR" and ends the process
-// with exit code 0. Does not return. Inside a recovery step on the calling
+// with exit code 3. Does not return. Inside a recovery step on the calling
 // thread (author mode, below) it writes the line and unwinds to the step's
 // caller instead: no sound is touched, no box shown, nothing ends.
 [[noreturn]] void FatalError(const char* message);

@@ -36,22 +36,60 @@ int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
 
 namespace {
 
-constexpr size_t kExportNameSize = 32;
+void ExportName(char* out, size_t size, uint32_t number) {
+  std::snprintf(out, size, "art-%i.txt", static_cast<int32_t>(number));
+}
 
-// Opens the first free "art-N.txt" from number on, N counting up (and
-// wrapping, as the counter does), its name in fileName; null when a name
-// that is free cannot be created either, or when every number is taken.
-SysFile* CreateExportFile(uint32_t number, char (&fileName)[kExportNameSize]) {
+// Why the export of art-N.txt failed: on standard error at once, and
+// kept in why for the notice line.
+void TellExportFailure(const char* name, const char* problem, std::string* why) {
+  std::fprintf(stderr, "tavrik: the page could not be saved as %s: %s\n", name, problem);
+  *why = problem;
+}
+
+// Writes bytes as the first free "art-N.txt" from number on, N counting up
+// (and wrapping, as the counter does): first whole into "art-N.txt.tmp",
+// which then takes the free name in one step, so that the name shows only
+// a file written to its end. The name written goes to written; false (and
+// nothing left behind, the reason in *failure) when the file could not be
+// written.
+bool WriteExportFile(uint32_t number, const uint8_t* bytes, int32_t size, char* written,
+                     size_t writtenSize, std::string* failure) {
+  char temp[40];
+  std::snprintf(temp, sizeof temp, "art-%i.txt.tmp", static_cast<int32_t>(number));
+  ExportName(written, writtenSize, number);
+  // A temporary file left by a reader that was killed while it wrote is
+  // replaced; only a regular file is ever removed.
+  SysFile* f = Sys_FileOpen(temp, SYS_FILE_CREATE);
+  if (!f) {
+    char why[128];
+    std::snprintf(why, sizeof why, "%s", Sys_FileError());
+    bool removed = Sys_FileRemove(temp);
+    if (removed) f = Sys_FileOpen(temp, SYS_FILE_CREATE);
+    if (!f) {
+      TellExportFailure(written, removed ? Sys_FileError() : why, failure);
+      return false;
+    }
+  }
+  bool whole = size <= 0 || Sys_FileWrite(f, bytes, size_t(size)) == size_t(size);
+  whole = Sys_FileClose(f) && whole;
+  if (!whole) {
+    TellExportFailure(written, Sys_FileError(), failure);
+    Sys_FileRemove(temp);
+    return false;
+  }
   for (uint32_t tried = 0; tried != UINT32_MAX; tried++, number++) {
-    std::snprintf(fileName, sizeof fileName, "art-%i.txt", static_cast<int32_t>(number));
+    ExportName(written, writtenSize, number);
     // One look for a name that is taken (the common case when earlier
     // exports exist); then the name is taken only when free, in one step,
     // so an export never replaces a file, not even one made a moment ago.
-    if (Sys_FileExists(fileName)) continue;
-    SysFile* f = Sys_FileOpen(fileName, SYS_FILE_CREATE);
-    if (f || !Sys_FileExists(fileName)) return f;
+    if (Sys_NameTaken(written)) continue;
+    if (Sys_FileRenameNew(temp, written)) return true;
+    if (!Sys_NameTaken(written)) break;  // not taken: the folder refused it
   }
-  return nullptr;
+  TellExportFailure(written, Sys_FileError(), failure);
+  Sys_FileRemove(temp);
+  return false;
 }
 
 }  // namespace
@@ -69,18 +107,21 @@ void Document_ExportText(const Document* doc) {
   // and overwrote what the reader had saved in earlier sessions; a number
   // whose file exists is skipped now, and the counter still moves on by one
   // per export.
-  char fileName[kExportNameSize];
-  SysFile* f = CreateExportFile(number, fileName);
-  if (!f) {
-    Heap_Free(out);
-    return;
-  }
-  // ORIGINAL: write errors are not reported, as a full disk went unnoticed.
-  bool written = kept <= 0 || Sys_FileWrite(f, out, size_t(kept)) == size_t(kept);
-  written = Sys_FileClose(f) && written;
+  // DIVERGES(export-whole-or-not-at-all): the original emptied the file and
+  // wrote into it, telling nobody of a failure, so a full disk left an
+  // empty art-0.txt and a reader killed in the middle a short one under
+  // its final name; the file takes its name only once it is whole, and a
+  // failure is told on standard error and in the notice line. The wait
+  // follows a failure too, so that a held S does not repeat it every frame.
+  char written[32];
+  std::string failure;
+  bool saved = WriteExportFile(number, out, kept, written, sizeof written, &failure);
   Heap_Free(out);
   Sys_Sleep(500);
   // The name on the screen once the pause is over, for the whole of its
-  // time; only for a file that was written whole.
-  if (written) Notice_Show((std::string("saved ") + fileName).c_str());
+  // time: saved when the file was written whole, not saved and why else.
+  // The notice line cuts what does not fit.
+  Notice_Show(
+      (saved ? std::string("saved ") + written : std::string(written) + " not saved: " + failure)
+          .c_str());
 }

@@ -31,8 +31,10 @@
 #include "platform/display.h"
 
 #include "platform/frame_geometry.h"
+#include "platform/notice_sink.h"
 #include "platform/screenshot_real.h"
 #include "platform/sdl_loop_real.h"
+#include "platform/system.h"
 #include "platform/window_real.h"
 
 #include <SDL_opengl.h>
@@ -158,6 +160,7 @@ class Presenter : public SdlLoopWorker {
   SDL_Surface* surface_ = nullptr;  // the window's pixels the scaler last drew into
   bool vsyncWaits_ = false;
   std::vector<uint16_t> showing_ = std::vector<uint16_t>(kFramePixels);
+  bool haveFrame_ = false;          // showing_ holds a flipped frame (F12 saves none before)
   int32_t drawTop_ = kFrameHeight;  // rows of showing_ not drawn yet
   int32_t drawBottom_ = 0;
   bool redraw_ = false;  // the window was uncovered, resized or rescaled
@@ -463,6 +466,7 @@ int32_t Presenter::Work() {
       pendingBottom_ = 0;
       seq = pendingSeq_;
       taken = true;
+      haveFrame_ = true;
       // Where presenting waits for the retrace, a waiting flip returns once
       // the frame is shown; else once it is taken.
       notifyAfterDrawing = vsyncWaits_ && !Minimised();
@@ -523,12 +527,15 @@ void Presenter::OnEvent(const SDL_Event& e) {
   // frame on the screen as "tavrik-NNN.png" beside the magazine, never over
   // a file there. The reader's code sees the key as any other.
   if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F12 && window_ &&
-      e.key.windowID == SDL_GetWindowID(window_)) {
-    std::string name;
-    if (Screenshot_Save(showing_.data(), kFrameWidth, kFrameHeight, is565_, &name))
+      e.key.windowID == SDL_GetWindowID(window_) && haveFrame_) {
+    std::string name, why;
+    if (Screenshot_Save(showing_.data(), kFrameWidth, kFrameHeight, is565_, &name, &why)) {
       std::fprintf(stderr, "tavrik: the screen is saved as %s\n", name.c_str());
-    else
-      std::fprintf(stderr, "tavrik: the screen could not be saved\n");
+    } else {
+      std::fprintf(stderr, "tavrik: the screen could not be saved as %s: %s\n", name.c_str(),
+                   why.c_str());
+      Platform_Notice((name + " not saved: " + why).c_str());
+    }
     return;
   }
   if (e.type == SDL_RENDER_DEVICE_RESET && renderer_) {

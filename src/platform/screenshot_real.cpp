@@ -52,25 +52,34 @@ bool EncodePng(const uint16_t* pixels, int32_t width, int32_t height, bool is565
 }  // namespace
 
 bool Screenshot_Save(const uint16_t* pixels, int32_t width, int32_t height, bool is565,
-                     std::string* name) {
+                     std::string* name, std::string* why) {
   std::vector<uint8_t> file;
-  if (!EncodePng(pixels, width, height, is565, &file)) return false;
+  if (!EncodePng(pixels, width, height, is565, &file)) {
+    if (why) *why = "the picture could not be made";
+    return false;
+  }
   for (int n = 0; n < 1000; n++) {
     char candidate[32];
     std::snprintf(candidate, sizeof candidate, "tavrik-%03d.png", n);
-    if (Sys_FileExists(candidate)) continue;
+    if (name) *name = candidate;
+    if (Sys_NameTaken(candidate)) continue;
     SysFile* f = Sys_FileOpen(candidate, SYS_FILE_CREATE);
-    if (!f) continue;  // taken a moment ago
+    if (!f) {
+      if (Sys_NameTaken(candidate)) continue;  // taken a moment ago
+      if (why) *why = Sys_FileError();         // the folder refused it
+      return false;
+    }
     bool ok = Sys_FileWrite(f, file.data(), file.size()) == file.size();
     ok = Sys_FileClose(f) && ok;
     if (!ok) {
+      if (why) *why = Sys_FileError();
       Sys_FileRemove(candidate);
       return false;
     }
-    if (name) *name = candidate;
     // The reader shows the name over its panel for a moment.
     Platform_Notice((std::string("saved ") + candidate).c_str());
     return true;
   }
+  if (why) *why = "tavrik-000.png to tavrik-999.png are all taken";
   return false;
 }

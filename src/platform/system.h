@@ -27,6 +27,11 @@ void Sys_HeapFree(void* block);
 // text goes to standard error instead.
 void Sys_MessageBox(const char* text, const char* caption);
 
+// True when the program has a terminal to write to: its standard input or
+// its standard error is one. False when it was started from the desktop,
+// where a message on standard error is seen by no one.
+bool Sys_HasTerminal();
+
 // Hands a web ("http://...") or mail ("mailto:...") address to the desktop.
 // Never goes through a shell. Returns false when the desktop refused it, and
 // without opening anything when Sys_IsOpenableAddress refuses it; a bare
@@ -56,10 +61,13 @@ enum SysFileMode {
 
 enum SysSeekOrigin { SYS_SEEK_SET, SYS_SEEK_CUR, SYS_SEEK_END };
 
-// Opens name; null when it cannot be opened (missing, a folder, no right,
-// no room to create it, no folder to create it in, or taken for
-// SYS_FILE_CREATE). Deciding that a name is free and taking it is one step,
-// so two writers never both get it.
+// Opens name; null when it cannot be opened (missing, no right, no room
+// to create it, no folder to create it in, or taken for SYS_FILE_CREATE)
+// and when it is no regular file (a folder, a pipe, a device, a socket):
+// only regular files are read, a link to one counts, and the open never
+// waits for anything. SYS_FILE_WRITE also takes a character device such
+// as /dev/null, which never makes a writer wait. Deciding that a name is free and taking
+// it is one step, so two writers never both get it.
 SysFile* Sys_FileOpen(const char* name, SysFileMode mode);
 // Copies up to bytes bytes from the position and moves it on; gives the
 // number copied, fewer at the end of the file or on a read error.
@@ -84,14 +92,36 @@ struct SysFileInfo {
 };
 // What an open file is now; false when the system cannot tell.
 bool Sys_FileGetInfo(SysFile* file, SysFileInfo* info);
-// True when name is a file that can be opened for reading.
+// True when name is a regular file (or a link to one).
 bool Sys_FileExists(const char* name);
+// True when anything has the name: a file, a folder, a pipe, a device, a
+// link (to anything or to nothing).
+bool Sys_NameTaken(const char* name);
 // Removes the file name; false when there was none, it is no regular file
 // (a folder, a device, a link) or it cannot go.
 bool Sys_FileRemove(const char* name);
 // Gives the file from the name to, replacing a file named to in one step:
 // whatever happens, to names the old file or the new one, whole.
 bool Sys_FileRename(const char* from, const char* to);
+// Gives the file from the name to only when to is free, in one step with
+// the check: false, and nothing changed, when to is taken (by anything).
+bool Sys_FileRenameNew(const char* from, const char* to);
+
+// Why the calling thread's last file call above failed, in a few words
+// ("the disk is full", "no right to write there", "it is no regular
+// file", ...); empty before any failure. Valid until the thread's next
+// failing call.
+const char* Sys_FileError();
+
+// Opens name below folder for writing (SYS_FILE_WRITE or SYS_FILE_CREATE)
+// as Sys_FileOpen does, making the folders of name that are missing, but
+// never through a symbolic link: neither a folder part of name nor the
+// file itself may be one (folder itself may). Null when it cannot be
+// opened; *link (when given) then says whether a link stood in the way.
+SysFile* Sys_FileOpenBelow(const char* folder, const char* name, SysFileMode mode, bool* link);
+// True when a part of name below folder, the last one included, is a
+// symbolic link (to anything, or to nothing).
+bool Sys_LinkBelow(const char* folder, const char* name);
 
 // Folders: names are separated by '/'. A file can be created only in a
 // folder that exists; "" and "." are the working folder.

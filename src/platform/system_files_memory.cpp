@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,14 +25,18 @@ struct StoredFile {
 struct WorkingFolder {
   std::map<std::string, std::shared_ptr<StoredFile>> files;
   std::set<std::string> folders;
-  size_t diskFree = SIZE_MAX;  // bytes that writes may still add in all
+  std::set<std::string> specials;  // names that are no regular file (SysMemory_PutSpecial)
+  size_t diskFree = SIZE_MAX;      // bytes that writes may still add in all
+  bool readOnly = false;           // SysMemory_SetReadOnly
 };
 
 struct MemoryFiles {
   std::mutex lock;
+  std::function<void(const std::string&)> writeHook;  // SysMemory_SetWriteHook
   WorkingFolder current;
   std::vector<WorkingFolder> setAside;  // by SysMemory_EnterFreshFolder
   uint64_t versions = 0;                // never set back, so identities stay unique
+  uint64_t listings = 0;                // Sys_ListFiles calls, for SysMemory_Listings
   size_t open = 0;                      // SysFile records alive
 };
 
@@ -64,19 +69,41 @@ std::string ParentOf(const std::string& key) {
 
 bool IsFolder(const std::string& key) { return key.empty() || Here().folders.count(key) != 0; }
 
+bool IsSpecial(const std::string& key) { return Here().specials.count(key) != 0; }
+
+// The calling thread's last failure, for Sys_FileError.
+thread_local const char* t_fileError = "";
+
+template <typename T>
+T Fail(const char* why, T result) {
+  t_fileError = why;
+  return result;
+}
+
+constexpr const char* kReadOnly = "no right to do that there";
+
+// A file's bytes given back to the disk; an unlimited disk stays unlimited.
+void GiveRoomBack(size_t bytes) {
+  size_t& free = Here().diskFree;
+  free = free > SIZE_MAX - bytes ? SIZE_MAX : free + bytes;
+}
+
 // Makes key and the folders above it; false when a file stands in the way.
 bool MakeFolders(const std::string& key) {
   for (size_t end = 0; end != std::string::npos;) {
     end = key.find('/', end + 1);
     std::string part = key.substr(0, end);
     if (part.empty()) continue;
-    if (Here().files.count(part)) return false;
+    if (Here().files.count(part) || IsSpecial(part)) return false;
     Here().folders.insert(part);
   }
   return true;
 }
 
 }  // namespace
+
+// The write itself, under the lock; Sys_FileWrite calls the hook after it.
+static size_t SysFilesMemory_Write(SysFile* file, const void* buffer, size_t bytes);
 
 struct SysFile {
   std::shared_ptr<StoredFile> file;
@@ -92,15 +119,20 @@ SysFile* Sys_FileOpen(const char* name, SysFileMode mode) {
   auto& files = Here().files;
   std::string key = Key(name);
   auto it = files.find(key);
+  // A pipe or a device is refused, as the real backend refuses it, for
+  // writing too; nothing here can block.
+  if (IsSpecial(key)) return Fail("it is no regular file", nullptr);
+  if (IsFolder(key)) return Fail("it is a folder", nullptr);
   if (mode == SYS_FILE_READ) {
-    if (it == files.end()) return nullptr;
+    if (it == files.end()) return Fail("there is no such file or folder", nullptr);
     Files().open++;
     return new SysFile{it->second, false, 0, false, key};
   }
-  if (IsFolder(key) || !IsFolder(ParentOf(key))) return nullptr;
-  if (mode == SYS_FILE_CREATE && it != files.end()) return nullptr;
+  if (!IsFolder(ParentOf(key))) return Fail("there is no such file or folder", nullptr);
+  if (mode == SYS_FILE_CREATE && it != files.end()) return Fail("the name is taken", nullptr);
+  if (Here().readOnly) return Fail(kReadOnly, nullptr);
   if (it == files.end()) it = files.emplace(key, std::make_shared<StoredFile>()).first;
-  Here().diskFree += it->second->bytes.size();
+  GiveRoomBack(it->second->bytes.size());
   it->second->bytes.clear();
   it->second->version = ++Files().versions;
   Files().open++;
@@ -120,6 +152,17 @@ size_t Sys_FileRead(SysFile* file, void* buffer, size_t bytes) {
 
 size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   if (!file || !file->writing || bytes == 0) return 0;
+  size_t n = SysFilesMemory_Write(file, buffer, bytes);
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> g(Files().lock);
+    hook = Files().writeHook;
+  }
+  if (hook) hook(file->key);
+  return n;
+}
+
+static size_t SysFilesMemory_Write(SysFile* file, const void* buffer, size_t bytes) {
   std::lock_guard<std::mutex> g(Files().lock);
   auto& data = file->file->bytes;
   size_t pos = size_t(file->pos), end = pos + bytes, oldSize = data.size();
@@ -128,7 +171,7 @@ size_t Sys_FileWrite(SysFile* file, const void* buffer, size_t bytes) {
   size_t grow = end > oldSize ? end - oldSize : 0;
   size_t keptEnd = oldSize + std::min(grow, Here().diskFree);
   size_t kept = keptEnd > pos ? keptEnd - pos : 0;
-  if (kept < bytes) file->lost = true;
+  if (kept < bytes) file->lost = Fail("the disk is full", true);
   if (keptEnd > oldSize) data.resize(keptEnd);
   if (kept > 0) std::memcpy(data.data() + pos, buffer, kept);
   Here().diskFree -= data.size() - oldSize;
@@ -153,6 +196,7 @@ int64_t Sys_FileTell(SysFile* file) { return file ? file->pos : -1; }
 bool Sys_FileClose(SysFile* file) {
   if (!file) return true;
   bool ok = !file->lost;
+  if (!ok) t_fileError = "the disk is full";
   // A watch hears of a written file when it is closed, as inotify tells it.
   if (file->writing) SysWatchMemory_Note(file->key);
   delete file;
@@ -177,12 +221,20 @@ bool Sys_FileExists(const char* name) {
   return Here().files.count(Key(name)) != 0;
 }
 
+bool Sys_NameTaken(const char* name) {
+  if (!name) return false;
+  std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(name);
+  return Here().files.count(key) != 0 || IsSpecial(key) || (!key.empty() && IsFolder(key));
+}
+
 bool Sys_FileRemove(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
   auto it = Here().files.find(Key(name));
-  if (it == Here().files.end()) return false;
-  Here().diskFree += it->second->bytes.size();
+  if (it == Here().files.end()) return Fail("there is no such file or folder", false);
+  if (Here().readOnly) return Fail(kReadOnly, false);
+  GiveRoomBack(it->second->bytes.size());
   Here().files.erase(it);
   SysWatchMemory_Note(Key(name));
   return true;
@@ -194,16 +246,47 @@ bool Sys_FileRename(const char* from, const char* to) {
   auto& files = Here().files;
   std::string target = Key(to);
   auto it = files.find(Key(from));
-  if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target))) return false;
+  if (it == files.end() || IsFolder(target) || !IsFolder(ParentOf(target)))
+    return Fail("there is no such file or folder", false);
+  if (Here().readOnly) return Fail(kReadOnly, false);
+  Here().specials.erase(target);  // a rename replaces whatever the name was
   std::shared_ptr<StoredFile> moving = it->second;
   files.erase(it);
   auto old = files.find(target);
-  if (old != files.end()) Here().diskFree += old->second->bytes.size();
+  if (old != files.end()) GiveRoomBack(old->second->bytes.size());
   files[target] = moving;
   SysWatchMemory_Note(Key(from));
   SysWatchMemory_Note(target);
   return true;
 }
+
+bool Sys_FileRenameNew(const char* from, const char* to) {
+  if (!from || !to) return false;
+  {
+    std::lock_guard<std::mutex> g(Files().lock);
+    std::string target = Key(to);
+    if (Here().files.count(target) || IsSpecial(target) || IsFolder(target))
+      return Fail("the name is taken", false);
+  }
+  // Nothing else changes the names between the look and the rename here
+  // but another thread of the test, which does not.
+  return Sys_FileRename(from, to);
+}
+
+const char* Sys_FileError() { return t_fileError; }
+
+// No links are held here: the name below the folder, its folders made.
+SysFile* Sys_FileOpenBelow(const char* folder, const char* name, SysFileMode mode, bool* link) {
+  if (link) *link = false;
+  if (!folder || !name || mode == SYS_FILE_READ) return nullptr;
+  std::string key = Key(folder);
+  std::string path = key.empty() ? std::string(name) : key + "/" + name;
+  std::string parent = ParentOf(Key(path.c_str()));
+  if (!parent.empty() && !Sys_MakeFolder(parent.c_str())) return nullptr;
+  return Sys_FileOpen(path.c_str(), mode);
+}
+
+bool Sys_LinkBelow(const char*, const char*) { return false; }
 
 bool Sys_FolderExists(const char* name) {
   if (!name) return false;
@@ -214,7 +297,9 @@ bool Sys_FolderExists(const char* name) {
 bool Sys_MakeFolder(const char* name) {
   if (!name) return false;
   std::lock_guard<std::mutex> g(Files().lock);
-  return MakeFolders(Key(name));
+  std::string key = Key(name);
+  if (Here().readOnly && !IsFolder(key)) return Fail(kReadOnly, false);
+  return MakeFolders(key);
 }
 
 bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* context),
@@ -223,6 +308,7 @@ bool Sys_ListFiles(const char* folder, void (*visit)(const char* name, void* con
   std::vector<std::string> names;
   {
     std::lock_guard<std::mutex> g(Files().lock);
+    Files().listings++;
     std::string key = Key(folder);
     if (!IsFolder(key)) return false;
     std::string prefix = key.empty() ? key : key + "/";
@@ -241,9 +327,23 @@ void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& byte
   auto file = std::make_shared<StoredFile>();
   file->bytes = bytes;
   file->version = ++Files().versions;
+  Here().specials.erase(key);
   auto& slot = Here().files[key];
-  if (slot) Here().diskFree += slot->bytes.size();
+  if (slot) GiveRoomBack(slot->bytes.size());
   slot = file;
+  SysWatchMemory_Note(key);
+}
+
+void SysMemory_PutSpecial(const std::string& name) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  std::string key = Key(name.c_str());
+  MakeFolders(ParentOf(key));
+  auto it = Here().files.find(key);
+  if (it != Here().files.end()) {
+    GiveRoomBack(it->second->bytes.size());
+    Here().files.erase(it);
+  }
+  Here().specials.insert(key);
   SysWatchMemory_Note(key);
 }
 
@@ -274,6 +374,22 @@ std::vector<std::string> SysMemory_FolderNames() {
 void SysMemory_RemoveAllFiles() {
   std::lock_guard<std::mutex> g(Files().lock);
   Here() = WorkingFolder{};
+  SysWatchMemory_NoteAll();
+}
+
+uint64_t SysMemory_Listings() {
+  std::lock_guard<std::mutex> g(Files().lock);
+  return Files().listings;
+}
+
+void SysMemory_SetWriteHook(std::function<void(const std::string& name)> hook) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  Files().writeHook = std::move(hook);
+}
+
+void SysMemory_SetReadOnly(bool readOnly) {
+  std::lock_guard<std::mutex> g(Files().lock);
+  Here().readOnly = readOnly;
 }
 
 void SysMemory_SetDiskFree(size_t bytes) {
@@ -285,14 +401,17 @@ void SysMemory_EnterFreshFolder() {
   std::lock_guard<std::mutex> g(Files().lock);
   Files().setAside.push_back(std::move(Here()));
   Here() = WorkingFolder{};
+  SysWatchMemory_NoteAll();
 }
 
 void SysMemory_LeaveFolder() {
   std::lock_guard<std::mutex> g(Files().lock);
   if (Files().setAside.empty()) {
     Here() = WorkingFolder{};
+    SysWatchMemory_NoteAll();
     return;
   }
   Here() = std::move(Files().setAside.back());
   Files().setAside.pop_back();
+  SysWatchMemory_NoteAll();
 }

@@ -27,6 +27,7 @@ struct MemorySystem {
   std::vector<SysMessageBoxRecord> boxes;
   std::vector<std::string> addresses;
   bool openAddressOk = true;
+  bool terminal = true;  // SysMemory_SetTerminal
   std::function<void()> boxHook;
   std::function<bool(size_t)> heapFailure;
   // Live heap blocks, each with the serial number of its allocation.
@@ -90,6 +91,11 @@ void Sys_MessageBox(const char* text, const char* caption) {
     hook = State().boxHook;
   }
   if (hook) hook();
+}
+
+bool Sys_HasTerminal() {
+  std::lock_guard<std::mutex> g(State().lock);
+  return State().terminal;
 }
 
 bool Sys_OpenAddress(const char* address) {
@@ -204,9 +210,15 @@ void SysMemory_Reset() {
   State().boxes.clear();
   State().addresses.clear();
   State().openAddressOk = true;
+  State().terminal = true;
   State().boxHook = nullptr;
   State().heapFailure = nullptr;
   SysMemory_SetThreadCreationFails(false);
+}
+
+void SysMemory_SetTerminal(bool terminal) {
+  std::lock_guard<std::mutex> g(State().lock);
+  State().terminal = terminal;
 }
 
 void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail) {

@@ -38,6 +38,10 @@ void SysMemory_SetMessageBoxHook(std::function<void()> hook);
 std::vector<std::string> SysMemory_OpenedAddresses();
 void SysMemory_SetOpenAddressResult(bool ok);
 
+// What Sys_HasTerminal says: true (a terminal) unless set, and after a
+// reset; false stands for a program started from the desktop.
+void SysMemory_SetTerminal(bool terminal);
+
 // While set, Sys_HeapAlloc gives null whenever fail(size) is true, as an
 // exhausted heap would; SysMemory_Reset or a null fail clears it.
 void SysMemory_SetHeapFailure(std::function<bool(size_t size)> fail);
@@ -59,10 +63,18 @@ void SysMemory_SetHeapLimit(size_t bytes);
 // Stores name with bytes, replacing a file of that name; the folders of the
 // name are made as needed.
 void SysMemory_PutFile(const std::string& name, const std::vector<uint8_t>& bytes);
+// Makes name something that is no regular file, in place of a file of that
+// name: a pipe or a device, which the real backend would refuse to open
+// (and which would block a reader that opened it as the original did).
+// Sys_FileOpen refuses it for reading and writing, Sys_FileExists and
+// Sys_ListFiles do not see it, Sys_FileRemove does not remove it; a rename
+// onto it replaces it.
+void SysMemory_PutSpecial(const std::string& name);
 // The bytes of name, or nothing when there is no such file.
 std::optional<std::vector<uint8_t>> SysMemory_GetFile(const std::string& name);
-std::vector<std::string> SysMemory_FileNames();    // in name order
-size_t SysMemory_OpenFiles();                      // opened and not yet closed, in every folder
+std::vector<std::string> SysMemory_FileNames();  // in name order
+size_t SysMemory_OpenFiles();                    // opened and not yet closed, in every folder
+uint64_t SysMemory_Listings();  // Sys_ListFiles calls since the start, each a walk of a tree
 std::vector<std::string> SysMemory_FolderNames();  // in name order
 // Removes every file and folder and gives the disk back its unlimited room.
 void SysMemory_RemoveAllFiles();
@@ -77,6 +89,15 @@ void SysMemory_LeaveFolder();
 // as a full disk does to a buffered stream. SIZE_MAX (the default) for no
 // limit.
 void SysMemory_SetDiskFree(size_t bytes);
+// A working folder (and everything below it) that the reader may read but
+// not change, as a folder without the right to write: no file is created,
+// written, renamed or removed there, no folder made. SysMemory_PutFile
+// still stores files. A fresh folder is writable.
+void SysMemory_SetReadOnly(bool readOnly);
+// Called after every Sys_FileWrite, with the name the file was opened by,
+// until set to null: a look at the files in the middle of a write, where a
+// process killed then would leave them.
+void SysMemory_SetWriteHook(std::function<void(const std::string& name)> hook);
 
 // --- Threads ----------------------------------------------------------------
 // A thread of Sys_CreateThread that ends the process (Sys_ExitProcess, as a

@@ -14,6 +14,7 @@
 struct SysWatch {
   std::string prefix;           // the folder's key with its '/', "" for the working folder
   std::set<std::string> names;  // changed since the last look, relative to the folder
+  bool lost = false;            // the files were replaced wholesale since the last look
 };
 
 namespace {
@@ -37,6 +38,11 @@ void SysWatchMemory_Note(const std::string& key) {
       w->names.insert(key.substr(w->prefix.size()));
 }
 
+void SysWatchMemory_NoteAll() {
+  std::lock_guard<std::mutex> g(Watches().lock);
+  for (SysWatch* w : Watches().watches) w->lost = true;
+}
+
 SysWatch* Sys_WatchFolder(const char* folder) {
   if (!folder || !Sys_FolderExists(folder)) return nullptr;
   auto* w = new SysWatch;
@@ -51,13 +57,17 @@ int32_t Sys_WatchChanges(SysWatch* watch, void (*visit)(const char* name, void* 
                          void* context) {
   if (!watch) return 0;
   std::set<std::string> names;
+  bool lost = false;
   {
     std::lock_guard<std::mutex> g(Watches().lock);
     names.swap(watch->names);
+    lost = watch->lost;
+    watch->lost = false;
   }
   // Without the lock: the visitor may read the files it is told of.
+  if (lost) visit(nullptr, context);
   for (const std::string& name : names) visit(name.c_str(), context);
-  return int32_t(names.size());
+  return int32_t(names.size()) + (lost ? 1 : 0);
 }
 
 void Sys_WatchClose(SysWatch* watch) {

@@ -121,3 +121,8 @@ void Text_GetFontInfo(TextFont* font, TextFontInfo* info);
 // How many of the bytes 0x20-0xFF that name a character in the font's code
 // page have no glyph in its face (they draw the face's missing-glyph box).
 int32_t Text_CountMissingGlyphs(TextFont* font);
+
+// False when no font can be made at all: fontconfig finds no outline face
+// for the default request (a system with no fonts installed, or a
+// configuration that names none).
+bool Text_FontsAvailable();

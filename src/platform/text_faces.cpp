@@ -7,6 +7,7 @@
 // without asking fontconfig again: a page may name thousands of faces that
 // are not there.
 #include "platform/text_faces.h"
+#include "platform/text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
@@ -354,4 +355,9 @@ FT_Library TextFaces_Library() {
 std::mutex& TextFaces_Lock() {
   static std::mutex* lock = new std::mutex;  // never destroyed: fonts may outlive statics
   return *lock;
+}
+
+bool Text_FontsAvailable() {
+  TextFaceChoice choice;
+  return TextFaces_Choose("", 400, false, &choice);
 }

@@ -10,14 +10,18 @@
 
 #include "base/fatal.h"
 #include "platform/system.h"
+#include "platform/system_watch.h"
 #include "resources/archive_names.h"
 #include "resources/archive_pack.h"
 #include "resources/archive_scan.h"
 #include "resources/names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -117,6 +121,122 @@ struct OpenArchive {
 std::string g_resFolder;
 bool g_resUseFolder = false;
 
+// Author mode's tree as entries: every file's path below the tree by its
+// folded name, built by one walk and kept up to date from a watch on the
+// tree, so that an open does not walk the tree again (a tree that holds
+// 100,000 other files took seconds a link). Without a watch on this system
+// the tree is walked at every open, as before.
+struct FolderIndex {
+  bool watchTried = false;
+  SysWatch* watch = nullptr;
+  bool built = false;
+  // A name as ResNames folds it (A-Z folded, separators as stored) -> the
+  // paths that fold to it, in byte order: the first is the one the packer
+  // stores first.
+  std::unordered_map<std::string, std::set<std::string>> byFolded;
+  // Changes the archive saw and author mode has not asked for yet.
+  std::vector<std::string> pending;
+  bool pendingAll = false;
+};
+FolderIndex g_folderIndex;
+
+// More changes waiting than this count as "anything may have changed".
+constexpr size_t kPendingMost = 4096;
+
+std::string FoldedPath(const std::string& path) {
+  std::string s = path;
+  for (char& c : s) c = static_cast<char>(Name_Fold(static_cast<uint8_t>(c)));
+  return s;
+}
+
+std::string BelowTree(const std::string& rel) {
+  const std::string& dir = g_resFolder;
+  return dir.empty() || dir.back() == '/' ? dir + rel : dir + "/" + rel;
+}
+
+void FolderIndex_Put(const std::string& rel) {
+  // A path the packer could not store as a name is no entry.
+  if (rel.empty() || rel.size() >= size_t(kResNameSize)) return;
+  g_folderIndex.byFolded[FoldedPath(rel)].insert(rel);
+}
+
+void FolderIndex_Drop(const std::string& rel) {
+  auto it = g_folderIndex.byFolded.find(FoldedPath(rel));
+  if (it == g_folderIndex.byFolded.end()) return;
+  it->second.erase(rel);
+  if (it->second.empty()) g_folderIndex.byFolded.erase(it);
+}
+
+void FolderIndex_Close() {
+  Sys_WatchClose(g_folderIndex.watch);
+  g_folderIndex = FolderIndex{};
+}
+
+void FolderIndex_Note(const char* name, void* /*context*/) {
+  FolderIndex& x = g_folderIndex;
+  if (!name) {
+    x.built = false;  // lost track: the next open walks the tree again
+    x.pendingAll = true;
+    x.pending.clear();
+    return;
+  }
+  std::string rel = name;
+  if (x.built) {
+    if (Sys_FileExists(BelowTree(rel).c_str()))
+      FolderIndex_Put(rel);
+    else
+      FolderIndex_Drop(rel);
+  }
+  if (!x.pendingAll) {
+    x.pending.push_back(rel);
+    if (x.pending.size() > kPendingMost) {
+      x.pendingAll = true;
+      x.pending.clear();
+    }
+  }
+}
+
+// The index as the tree is now: the watch's news applied, or a walk when
+// it has none. False when the tree cannot be read.
+bool FolderIndex_Refresh() {
+  FolderIndex& x = g_folderIndex;
+  if (!x.watchTried) {
+    // Watched first, walked after: nothing made in between is missed.
+    x.watchTried = true;
+    x.watch = Sys_WatchFolder(g_resFolder.c_str());
+  }
+  if (x.watch) Sys_WatchChanges(x.watch, FolderIndex_Note, nullptr);
+  if (x.built && x.watch) return true;
+  std::vector<std::string> names;
+  std::string error;
+  x.byFolded.clear();
+  x.built = false;
+  if (!ResPack_CollectNames(g_resFolder, &names, &error)) return false;
+  for (const std::string& n : names) FolderIndex_Put(n);
+  x.built = true;
+  return true;
+}
+
+// The path below the tree that name finds, by the archive's rule: name as
+// it is or with every '/' as '\', the first in byte order of the two.
+bool FolderIndex_Find(const char* name, std::string* rel) {
+  std::string wanted = FoldedPath(name);
+  const std::string* best = nullptr;
+  for (int form = 0; form < 2; form++) {
+    if (form == 1) {
+      if (wanted.find('/') == std::string::npos) break;
+      std::replace(wanted.begin(), wanted.end(), '/', '\\');
+    }
+    auto it = g_folderIndex.byFolded.find(wanted);
+    if (it != g_folderIndex.byFolded.end() && !it->second.empty() &&
+        (!best || *it->second.begin() < *best))
+      best = &*it->second.begin();
+  }
+  if (!best) return false;
+  *rel = *best;
+  return true;
+}
+
 // What the last ResOpen was asked for, for a report of what failed.
 char g_lastRequest[kResNameSize];
 uint32_t g_requestCount = 0;
@@ -125,21 +245,11 @@ bool g_lastServed = false;
 // The file below the tree that name finds, in the packer's order; false
 // when the tree cannot be read (*readable false) or nothing is found.
 bool FindInFolder(const char* name, std::string* path, bool* readable) {
-  std::vector<std::string> names;
-  std::string error;
-  *readable = ResPack_CollectNames(g_resFolder, &names, &error);
+  *readable = FolderIndex_Refresh();
   if (!*readable || std::strlen(name) > size_t(kResNameSize)) return false;
-  ResNameIndex index;
-  for (size_t i = 0; i < names.size(); i++) {
-    // A path the packer could not store as a name is no entry.
-    if (names[i].size() >= size_t(kResNameSize)) continue;
-    ResNames_Add(&index, reinterpret_cast<const uint8_t*>(names[i].data()), names[i].size(),
-                 int32_t(i));
-  }
-  int32_t n = ResNames_Find(index, name);
-  if (n < 0) return false;
-  const std::string& dir = g_resFolder;
-  *path = dir.empty() || dir.back() == '/' ? dir + names[size_t(n)] : dir + "/" + names[size_t(n)];
+  std::string rel;
+  if (!FolderIndex_Find(name, &rel)) return false;
+  *path = BelowTree(rel);
   return true;
 }
 
@@ -193,13 +303,41 @@ void OpenFromFolder(const char* name, MemFileHold& hold) {
 }  // namespace
 
 void Res_UseFolder(const char* folder) {
+  FolderIndex_Close();
   g_resFolder = folder && *folder ? std::string(folder) : std::string(".");
   g_resUseFolder = true;
 }
 
 void Res_UseArchive() {
+  FolderIndex_Close();
   g_resFolder.clear();
   g_resUseFolder = false;
+}
+
+bool Res_FolderWatched() {
+  if (!g_resUseFolder) return false;
+  FolderIndex_Refresh();
+  return g_folderIndex.watch != nullptr;
+}
+
+int32_t Res_FolderChanges(void (*visit)(const char* name, void* context), void* context) {
+  if (!g_resUseFolder) return 0;
+  FolderIndex_Refresh();
+  FolderIndex& x = g_folderIndex;
+  std::vector<std::string> names;
+  names.swap(x.pending);
+  bool all = x.pendingAll;
+  x.pendingAll = false;
+  int32_t calls = 0;
+  if (all) {
+    if (visit) visit(nullptr, context);
+    calls++;
+  }
+  for (const std::string& n : names) {
+    if (visit) visit(n.c_str(), context);
+    calls++;
+  }
+  return calls;
 }
 
 bool Res_Exists(const char* name) {

@@ -47,15 +47,24 @@ uint8_t* LoadBinary(const char* name, int32_t* length);
 // each is the entry named by its path below folder (with '/'), in the order
 // "tavrik-pack create" stores them (byte order of those paths), so a name
 // finds what it would find in the archive packed from that tree, by the same
-// rules. The tree is read again at every open, so files written, added or
-// removed meanwhile count at once. A path too long for an entry name (259
-// bytes) is no entry. The failures keep the archive's messages: a folder
+// rules. Files written, added or removed meanwhile count at once: the tree
+// is walked once and then followed by a watch on it (without a watch on
+// this system it is walked again at every open). A path too long for an
+// entry name (259 bytes) is no entry. The failures keep the archive's messages: a folder
 // that cannot be read is "CANNOT OPEN RESOURCE", a name that finds no file
 // (or one that can no longer be opened) "FILE NOT FOUND / FORMAT ERROR", a
 // file that cannot be read whole "RES CORRUPTED".
 void Res_UseFolder(const char* folder);
 // Back to tavrik.rs in the working folder, as at start.
 void Res_UseArchive();
+// True when the tree of Res_UseFolder is watched, so that changes to it
+// are seen without walking it; false without a watch on this system.
+bool Res_FolderWatched();
+// Calls visit(name, context) for each file of the tree that changed since
+// the last call (or since Res_UseFolder), name relative to the tree; a
+// null name when the watch lost track and anything may have changed.
+// visit may be null, to forget them. Gives the number of calls.
+int32_t Res_FolderChanges(void (*visit)(const char* name, void* context), void* context);
 // True when ResOpen would find an entry for name now; never fatal.
 bool Res_Exists(const char* name);
 

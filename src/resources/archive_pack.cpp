@@ -59,6 +59,29 @@ bool WriteWholeFile(const std::string& name, const uint8_t* bytes, size_t size,
   return false;
 }
 
+std::string Below(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// WriteWholeFile for dir/rel, never through a symbolic link below dir.
+bool WriteWholeFileBelow(const std::string& dir, const std::string& rel, const uint8_t* bytes,
+                         size_t size, std::string* error) {
+  std::string name = Below(dir, rel);
+  bool link = false;
+  SysFile* out = Sys_FileOpenBelow(dir.c_str(), rel.c_str(), SYS_FILE_WRITE, &link);
+  if (!out) {
+    *error = link ? "refusing to write " + name + ": a symbolic link stands in the way"
+                  : "cannot create " + name + ": " + Sys_FileError();
+    return false;
+  }
+  bool written = size == 0 || Sys_FileWrite(out, bytes, size) == size;
+  bool closed = Sys_FileClose(out);
+  if (written && closed) return true;
+  *error = "cannot write " + name + " (is the disk full?)";
+  if (Sys_FileRemove(name.c_str())) *error += "; the partial file was removed";
+  return false;
+}
+
 std::string ScanProblem(const ResScanResult& r) {
   char at[64];
   std::snprintf(at, sizeof at, " at offset %lld", static_cast<long long>(r.stopOffset));
@@ -95,15 +118,6 @@ std::string FoldedName(std::string s) {
 
 void CollectName(const char* name, void* context) {
   static_cast<std::vector<std::string>*>(context)->push_back(name);
-}
-
-std::string Below(const std::string& dir, const std::string& name) {
-  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 }  // namespace
@@ -230,10 +244,26 @@ bool ResPack_Extract(const std::string& path, const std::string& dir, std::strin
       *error = "refusing to extract \"" + l.name + "\": " + why + "; nothing was extracted";
       return false;
     }
+    // DIVERGES(extract-no-links): the packer wrote through whatever stood
+    // below the folder, so a link there sent the archive's files into the
+    // folder it named or over the file it named; a link where an entry
+    // goes is refused before anything is written, and every file is opened
+    // without following one.
+    std::string rel = l.name;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    if (Sys_LinkBelow(dir.c_str(), rel.c_str())) {
+      *error = "refusing to extract \"" + l.name + "\": a symbolic link stands in the way below " +
+               dir + "; nothing was extracted";
+      return false;
+    }
   }
   FileCloser in{Sys_FileOpen(path.c_str(), SYS_FILE_READ)};
   if (!in.f) {
     *error = "cannot open the archive " + path;
+    return false;
+  }
+  if (!listing.empty() && !Sys_MakeFolder(dir.c_str())) {
+    *error = "cannot create the folder " + dir;
     return false;
   }
   std::set<std::string> written;
@@ -245,19 +275,13 @@ bool ResPack_Extract(const std::string& path, const std::string& dir, std::strin
     }
     std::string rel = l.name;
     std::replace(rel.begin(), rel.end(), '\\', '/');
-    std::string target = Below(dir, rel);
-    std::string folder = FolderOf(target);
-    if (!folder.empty() && !Sys_MakeFolder(folder.c_str())) {
-      *error = "cannot create the folder " + folder;
-      return false;
-    }
     data.resize(l.size);
     if (!Sys_FileSeek(in.f, l.dataOffset, SYS_SEEK_SET) ||
         Sys_FileRead(in.f, data.data(), l.size) != l.size) {
       *error = "cannot read the data of " + l.name;
       return false;
     }
-    if (!WriteWholeFile(target, data.data(), l.size, error)) return false;
+    if (!WriteWholeFileBelow(dir, rel, data.data(), l.size, error)) return false;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "base/fatal.h"
 #include "resources/archive.h"
+#include "resources/picture.h"
 
 #include <cstring>
 
@@ -243,11 +244,12 @@ bool Gif_ReadLayout(const uint8_t* f, int32_t length, GifFileLayout* out) {
   out->minCodeSize = f[pos];
   out->dataPos = pos + 1;
   if (out->minCodeSize < 2 || out->minCodeSize > 9) return false;
-  // DIVERGES(gif-too-large): the original took width times height (up to
+  // DIVERGES(gif-pixel-limit): the original took width times height (up to
   // 65535 x 65535) as a 32-bit block size, which could wrap to a small block
-  // that the image then overran; a picture no signed 32-bit block holds
-  // ends in the decoder's message.
-  return int64_t(out->width) * out->height <= INT32_MAX - 8;
+  // that the image then overran, and decoded any size a header gave; a
+  // picture of more than kPictureMaxPixels ends in the decoder's message
+  // from its header, before anything is allocated.
+  return uint64_t(out->width) * uint64_t(out->height) <= kPictureMaxPixels;
 }
 
 void LoadGIF(const char* name, GifImage* image, uint8_t* palette) {

@@ -39,7 +39,7 @@ struct GifFileLayout {
 
 // Reads the layout of length bytes of a GIF file; false when LoadGIF would
 // refuse the file before decoding it (not a GIF, cut short before its code
-// stream, a code size outside 2 to 9, more pixels than one block holds).
+// stream, a code size outside 2 to 9, more than kPictureMaxPixels pixels).
 bool Gif_ReadLayout(const uint8_t* file, int32_t length, GifFileLayout* out);
 
 // Reads LZW codes least significant bit first out of the image data's

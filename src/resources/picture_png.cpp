@@ -107,6 +107,16 @@ bool PngLoad_Decode(PngLoad* s) {
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0;
   png_get_IHDR(s->png, s->info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+  // DIVERGES(png-pixel-limit): the original decoded a picture of any size
+  // its header gave, so a small file claiming 30000 x 30000 took gigabytes
+  // and half a minute before the page came; a picture of more than
+  // kPictureMaxPixels is refused from its header, before anything is
+  // allocated, with the loader's message for a picture too large. Its
+  // RGB555 words and decoded rows then always fit one block.
+  if (uint64_t(width) * height > kPictureMaxPixels) {
+    s->tooLarge = true;
+    png_error(s->png, "image too large");
+  }
   PngLoad_RequestRgb8(s, bitDepth, colorType);
   int passes = png_set_interlace_handling(s->png);
   png_read_update_info(s->png, s->info);
@@ -117,14 +127,7 @@ bool PngLoad_Decode(PngLoad* s) {
   if (png_get_bit_depth(s->png, s->info) != 8 || png_get_channels(s->png, s->info) != 3 ||
       rowBytes != size_t(width) * 3)
     png_error(s->png, "unexpected row layout");
-  // The RGB555 words, and the decoded rows of an interlaced file, must each
-  // fit one block.
-  uint64_t count = uint64_t(width) * height;
-  uint64_t limit = uint64_t(INT32_MAX - 8);
-  if (count * 2 > limit || (passes > 1 && uint64_t(rowBytes) * height > limit)) {
-    s->tooLarge = true;
-    png_error(s->png, "image too large");
-  }
+  uint64_t count = uint64_t(width) * height;  // at most kPictureMaxPixels
   s->width = static_cast<int32_t>(width);
   s->height = static_cast<int32_t>(height);
   s->pixels = static_cast<uint16_t*>(AllocOrDie(static_cast<int32_t>(count * 2)));

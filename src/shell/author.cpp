@@ -9,7 +9,6 @@
 #include "document/document_lines.h"
 #include "document/document_rows.h"
 #include "document/link_target.h"
-#include "platform/system_watch.h"
 #include "resources/archive.h"
 #include "resources/archive_names.h"
 #include "resources/picture_cache.h"
@@ -31,8 +30,9 @@ namespace {
 // well below this.
 constexpr size_t kMessageSize = 600;
 
-// The watch on the tree while the viewer runs; null without one.
-SysWatch* g_watch = nullptr;
+// The archive's watch on the tree follows it while the viewer runs; false
+// on a system without one.
+bool g_watched = false;
 
 // The error page on screen, or null. Every document of author mode is made
 // by Author_Open or ShowError, which set this first, so it names the
@@ -199,16 +199,17 @@ void Author_Start() {
   g_errorTopRow = 0;
   g_errorReferrer[0] = 0;
   g_errorFile[0] = 0;
-  g_watch = Sys_WatchFolder(".");
-  if (!g_watch)
+  g_watched = Res_FolderWatched();
+  // Changes made from now on are the reader's news.
+  Res_FolderChanges(nullptr, nullptr);
+  if (!g_watched)
     std::fprintf(stderr,
                  "tavrik: this system cannot watch the magazine's folder: pages are not read "
                  "again when their files change\n");
 }
 
 void Author_Stop() {
-  Sys_WatchClose(g_watch);
-  g_watch = nullptr;
+  g_watched = false;
   g_errorPage = nullptr;
 }
 
@@ -286,9 +287,9 @@ Document* Author_ComposePage(Document* doc, Picture panel, int32_t textTop, int3
 }
 
 Document* Author_ReloadChanged(Document* doc) {
-  if (!g_watch) return doc;
+  if (!g_watched) return doc;
   Changes changes;
-  if (Sys_WatchChanges(g_watch, CollectChange, &changes) == 0) return doc;
+  if (Res_FolderChanges(CollectChange, &changes) == 0) return doc;
   PictureCache_Forget(PictureChanged, &changes);
   if (!NeedsReading(doc, changes)) return doc;
 

@@ -76,7 +76,11 @@ const char kUsage[] =
     "lowered meanwhile, and T again stops. Alt+Enter switches between the full\n"
     "screen and a window, I between any scale and whole ones. Ctrl+F or /\n"
     "searches every page, B marks the row on the screen, R on the contents page\n"
-    "continues where the last run stopped, ? shows every key.\n";
+    "continues where the last run stopped, ? shows every key.\n"
+    "\n"
+    "Exit codes: 0 after reading, 1 when the setup dialog is cancelled, 2 for a bad\n"
+    "command line or a folder without a magazine, 3 after a fatal error and when the\n"
+    "reader cannot start (no display, no window, no fonts).\n";
 
 int Usage(const char* problem) {
   std::fprintf(stderr, "tavrik: %s\n%s", problem, kUsage);
@@ -110,6 +114,11 @@ int UseTree(const std::string& dir) {
 
 }  // namespace
 
+// DIVERGES(command-line): the original took no command line: it was
+// started in the folder that held it and its magazine. We take that folder
+// as an argument (the current one when none is given), and options that
+// change nothing unless they are given (--help lists them); the magazine's
+// files are then read in that folder, as the original read them in its own.
 int main(int argc, char** argv) {
   ReaderOptions options;
   std::string folder;
@@ -191,10 +200,14 @@ int main(int argc, char** argv) {
   } else if (!Sys_FileExists(kResArchiveName)) {
     std::error_code ec;
     std::string where = std::filesystem::current_path(ec).string();
-    std::fprintf(stderr,
-                 "tavrik: there is no magazine in %s: %s is missing.\n"
-                 "Give the folder that holds the magazine, for example: tavrik build/demo\n",
-                 where.c_str(), kResArchiveName);
+    std::string problem =
+        std::filesystem::exists(kResArchiveName, ec)
+            ? std::string(kResArchiveName) + " in " + where +
+                  " is no file the reader can read (a folder, a pipe or a device)."
+            : "there is no magazine in " + where + ": " + kResArchiveName +
+                  " is missing. Give the folder that holds the magazine, for example: "
+                  "tavrik build/demo";
+    Reader_ReportStartProblem(problem.c_str());
     return 2;
   }
   // Where the place reached in this magazine is kept between runs.

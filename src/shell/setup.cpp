@@ -1,12 +1,20 @@
 // The settings of this run and the configuration file that keeps them.
 #include "shell/setup.h"
 
+#include "base/notice.h"
 #include "platform/system.h"
 
+#include <cstdio>
 #include <cstring>
 
 // Filled before the dialog; read by composition and start-up afterwards.
 SetupRecord g_setup = {};
+
+namespace {
+// Why the last SaveSetup failed, for the notice the first page shows;
+// empty after a save that went well.
+char g_setupSaveProblem[kNoticeSize] = "";
+}  // namespace
 
 namespace {
 
@@ -35,6 +43,7 @@ SetupRecord Defaults() {
 void SetDefaultSetup() { g_setup = Defaults(); }
 
 void LoadSetup() {
+  g_setupSaveProblem[0] = 0;  // a run of its own
   SysFile* file = Sys_FileOpen(kSetupFileName, SYS_FILE_READ);
   if (!file) {
     SetDefaultSetup();
@@ -72,9 +81,24 @@ void SaveSetup() {
   // wrote into it, so a full disk or a crash in between left a short file
   // and the reader's settings were lost; the record goes to a temporary
   // file beside it, which replaces the old one only once it is whole.
+  g_setupSaveProblem[0] = 0;
   SysFile* file = Sys_FileOpen(kSetupTempName, SYS_FILE_WRITE);
-  if (!file) return;
-  bool whole = Sys_FileWrite(file, bytes, kSetupBytes) == kSetupBytes;
-  whole = Sys_FileClose(file) && whole;
-  if (!whole || !Sys_FileRename(kSetupTempName, kSetupFileName)) Sys_FileRemove(kSetupTempName);
+  bool saved = false;
+  if (file) {
+    bool whole = Sys_FileWrite(file, bytes, kSetupBytes) == kSetupBytes;
+    whole = Sys_FileClose(file) && whole;
+    saved = whole && Sys_FileRename(kSetupTempName, kSetupFileName);
+  }
+  if (saved) return;
+  // DIVERGES(setup-save-told): the original said nothing when the file
+  // could not be written, and the reader found the old setup at the next
+  // start; a failure is told on standard error and, once the first page
+  // is up, in the notice line.
+  std::snprintf(g_setupSaveProblem, sizeof g_setupSaveProblem, "setup not saved: %s",
+                Sys_FileError());
+  std::fprintf(stderr, "tavrik: the setup could not be saved in %s: %s\n", kSetupFileName,
+               Sys_FileError());
+  if (file) Sys_FileRemove(kSetupTempName);
 }
+
+const char* Setup_SaveProblem() { return g_setupSaveProblem; }

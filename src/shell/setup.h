@@ -32,8 +32,11 @@ void SetDefaultSetup();
 // defaults, and a field outside its values gets its default.
 void LoadSetup();
 // Writes g_setup to "tavrik.cfg" whole, or leaves the old file as it was
-// when the new one cannot be written. Nothing is reported.
+// when the new one cannot be written; that is told on standard error.
 void SaveSetup();
+// Why the last SaveSetup failed, as a notice ("setup not saved: the disk
+// is full"); empty when it did not.
+const char* Setup_SaveProblem();
 
 // 1 when the dialog ended with OK, 0 with Cancel (the process then ends).
 extern int32_t g_runViewer;

@@ -8,6 +8,7 @@
 
 #include "base/fatal.h"
 #include "base/input.h"
+#include "base/notice.h"
 #include "document/document.h"
 #include "document/document_links.h"
 #include "fonts/bitmap_font.h"
@@ -366,6 +367,8 @@ void ViewerMain() {
   g_cursorRequest = CURSOR_HIDE;
   ShowCover();
   g_cursorRequest = CURSOR_SHOW;
+  // A setup that could not be saved is told where the reader looks.
+  if (*Setup_SaveProblem()) Notice_Show(Setup_SaveProblem());
 
   Viewer_LoadResources();
   g_document = OpenDocument(kMenuDocument, 0, nullptr);

@@ -6,6 +6,7 @@
 #include "shell/winmain.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "base/fatal.h"
@@ -16,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/notice_sink.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/author.h"
 #include "shell/display.h"
 #include "shell/finder.h"
@@ -88,7 +90,20 @@ void FunctionKey(uintptr_t key) {
   }
 }
 
+// What the reader says when its setup dialog cannot be shown.
+constexpr const char* kNoFonts =
+    "no fonts: fontconfig finds no font to draw the setup dialog and the pages with. "
+    "Install the package fonts-dejavu-core (sudo apt-get install fonts-dejavu-core); "
+    "fonts-liberation adds the faces that stand in for Arial and Times New Roman.";
+constexpr const char* kNoDialog = "the setup dialog cannot be shown.";
+
 }  // namespace
+
+void Reader_ReportStartProblem(const char* text) {
+  std::fprintf(stderr, "tavrik: %s\n", text);
+  // Started from the desktop, nobody reads standard error.
+  if (!Sys_HasTerminal()) Sys_MessageBox(text, "Tavrik");
+}
 
 intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (g_threadStart == THREAD_REQUESTED) {
@@ -213,7 +228,8 @@ int32_t WinMain(const ReaderOptions& options) {
   g_firstPaintDone = false;
   g_authorMode = options.author;
   g_exportUtf8 = options.exportUtf8 ? 1 : 0;
-  // What the platform has to tell (a screenshot saved) goes on the notice line.
+  // What the platform has to tell (a screenshot saved, or not) goes on the
+  // notice line.
   Platform_SetNoticeSink(Notice_Show);
   WindowOptions windowOptions;
   windowOptions.fullscreen = options.fullscreen;
@@ -221,10 +237,21 @@ int32_t WinMain(const ReaderOptions& options) {
   windowOptions.wholeScale = options.wholeScale;
   windowOptions.smooth = options.smooth;
   g_hWnd = Window_Create("Tavrik", "Tavrik", WindowProc, windowOptions);
-  if (!g_hWnd) Sys_ExitProcess(0);
+  // DIVERGES(no-window-exit-code): the original ended with exit code 0,
+  // without a word, when its window could not be made; the window service
+  // has said why on standard error (no display, or the window refused),
+  // and the exit code is 3, a failure.
+  if (!g_hWnd) Sys_ExitProcess(kFatalExitCode);
 
   LoadSetup();
-  Dialog_Run(&DIALOG_1, g_hWnd, SetupDialogProc);
+  // DIVERGES(dialog-failure-not-cancel): the original took a setup dialog
+  // that could not be made for Cancel (exit code 1, no word), so a system
+  // without fonts ended the reader right after its start, unexplained; it
+  // now says what is missing and ends with 3.
+  if (Dialog_Run(&DIALOG_1, g_hWnd, SetupDialogProc) == -1) {
+    Reader_ReportStartProblem(Text_FontsAvailable() ? kNoDialog : kNoFonts);
+    Sys_ExitProcess(kFatalExitCode);
+  }
   if (g_saveSetup == 1) SaveSetup();
   if (g_runViewer == 0) Sys_ExitProcess(1);
 

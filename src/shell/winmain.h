@@ -31,9 +31,15 @@ struct ReaderOptions {
 // Runs the reader in the working folder (the magazine's): the window, the
 // setup dialog, the display, music and CD, the viewer thread, the message
 // loop, and the shut-down in its order. Gives 0 after a normal run; ends the
-// process itself with 1 when the setup dialog is cancelled and with 0 when
-// no window can be made (or on a fatal error).
+// process itself with 1 when the setup dialog is cancelled, and with 3
+// (kFatalExitCode) on a fatal error and when no window or no setup dialog
+// can be made (no display, no fonts), saying why.
 int32_t WinMain(const ReaderOptions& options);
+
+// Tells of a problem that keeps the reader from starting: "tavrik: TEXT"
+// on standard error and, for a reader started from the desktop (no
+// terminal), in a message box as well.
+void Reader_ReportStartProblem(const char* text);
 
 // The window's procedure: every message of the reader's window.
 intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -4,12 +4,15 @@
 #include "base/fatal.h"
 #include "base/window.h"
 #include "platform/bass.h"
+#include "platform/module_file.h"
 #include "platform/system.h"
 #include "resources/names.h"
 #include "sound/cdaudio.h"
 #include "sound/sound_lock.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 // The player's state: one instance for the process, zero at start (see
 // music.h for what each holds).
@@ -45,6 +48,19 @@ HMUSIC LoadModule(const char* file) {
   return BASS_MusicLoad(0, file, 0, 0, BassDword(g_musicFlags));
 }
 
+// The original's messages do not say which file failed; a line on
+// standard error names it, and why, when it can tell.
+void TellTuneFailure(const char* file) {
+  std::string why;
+  if (Name_LeavesFolder(file))
+    why = "a link may name a file of the magazine's folder only";
+  else if (ModuleFile_Check(file, &why) == MODULE_FILE_OK)
+    why = "the sound library refused it";
+  else
+    why = "it " + why;
+  std::fprintf(stderr, "tavrik: the tune file %s cannot be played: %s\n", file, why.c_str());
+}
+
 void PlayFromStart() {
   BASS_MusicPlayEx(g_musicHandle, 0, -1, 1);
   BASS_SetVolume(100);
@@ -73,7 +89,10 @@ void MSX_StartBassPlayer(int32_t tune, int32_t quality) {
   }
   if (IsBuiltInTune(tune)) {
     g_musicHandle = LoadModule(kTunes[tune].file);
-    if (!g_musicHandle) FatalError(kTunes[tune].startFailure);
+    if (!g_musicHandle) {
+      TellTuneFailure(kTunes[tune].file);
+      FatalError(kTunes[tune].startFailure);
+    }
   }
   g_currentTune = tune;  // whatever its value; the first F1 to F3 then loads
   BASS_Start();
@@ -94,7 +113,10 @@ void MSX_SelectTune(int32_t tune) {
   BASS_ChannelStop(g_musicHandle);
   BASS_MusicFree(g_musicHandle);
   g_musicHandle = LoadModule(kTunes[tune].file);
-  if (!g_musicHandle) FatalError(kTunes[tune].switchFailure);
+  if (!g_musicHandle) {
+    TellTuneFailure(kTunes[tune].file);
+    FatalError(kTunes[tune].switchFailure);
+  }
   PlayFromStart();
 }
 
@@ -109,7 +131,10 @@ void MSX_PlayModuleFile(const char* name) {
   // document to the sound library; an absolute name or one with ".." is now
   // refused like a file that does not load.
   g_musicHandle = Name_LeavesFolder(name) ? 0 : LoadModule(name);
-  if (!g_musicHandle) FatalError("Can't play the file - open/load/format error !");
+  if (!g_musicHandle) {
+    TellTuneFailure(name ? name : "");
+    FatalError("Can't play the file - open/load/format error !");
+  }
   PlayFromStart();
 }
 

@@ -405,7 +405,7 @@ TEST_F(AuthorTest, AMenuThatFailsAtTheStartIsAnErrorPageAndOutsideAuthorModeTheE
   OpenTheReader();
   r = Run();
   EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 3);
   ASSERT_EQ(SysMemory_MessageBoxes().size(), 1u);
   EXPECT_EQ(SysMemory_MessageBoxes()[0].text, "KQ_FILESYSTEM: FILE NOT FOUND / FORMAT ERROR !");
 }

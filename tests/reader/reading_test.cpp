@@ -88,9 +88,18 @@ class ReadingTest : public ReaderRunTest {
     WindowMemory_PushMouseMove(kRestX, kRestY);
     WaitFrames(2);
   }
+  // A key pressed while the viewer is held in its frame's presentation, so
+  // that its key checks, which come after the presentation, see it: a key
+  // that came after them in a frame would be dropped at the frame's end, as
+  // the original dropped it.
+  void PressKey(int32_t key) {
+    Hold();
+    WindowMemory_PushKey(key);
+    Release();
+  }
   // A key pressed, given a few frames, and the row then shown kept as name.
   void Key(int32_t key, const std::string& name) {
-    WindowMemory_PushKey(key);
+    PressKey(key);
     Settle(name);
   }
   void Settle(const std::string& name) {
@@ -173,13 +182,13 @@ TEST_F(ReadingTest, AClickOnLinePageOrAnEdgeActsOnceAsItsKeyDoesEvenHeldAWhile) 
       if (c.code) { ASSERT_TRUE(ReaderRun_PointOnCode(c.code, &x, &y)); }
 
       OpenTheReader();
-      WindowMemory_PushKey(VK_RIGHT);
+      PressKey(VK_RIGHT);
       WaitFrames(2);
       Key(VK_RIGHT, "start");  // two pages in: every step can move
       if (c.key) Key(c.key, "key");
-      WindowMemory_PushKey(VK_HOME);
+      PressKey(VK_HOME);
       WaitFrames(2);  // a key a frame: one pressed right after another replaces it
-      WindowMemory_PushKey(VK_RIGHT);
+      PressKey(VK_RIGHT);
       WaitFrames(2);
       Key(VK_RIGHT, "again");
       ClockByHand();
@@ -226,7 +235,7 @@ TEST_F(ReadingTest, AClickBetweenTwoFramesStillActsOnce) {
       WindowMemory_PushMessage(WM_LBUTTONUP, 0, Window_MakeLParam(x, y));
       Release();
     } else {
-      WindowMemory_PushKey(VK_DOWN);
+      PressKey(VK_DOWN);
     }
     WindowMemory_PushMouseMove(kRestX, kRestY);
     Settle("after");
@@ -294,7 +303,7 @@ TEST_F(ReadingTest, AHeldButtonRepeatsAfter400MsByTheClockAtSixtyAndAThousandFra
 
     OpenTheReader();
     Key(VK_RIGHT, "one page");  // how far a page goes here
-    WindowMemory_PushKey(VK_HOME);
+    PressKey(VK_HOME);
     WaitFrames(2);
     ClockByHand();
     WindowMemory_PushMouseMove(x, y);
@@ -362,17 +371,17 @@ TEST_F(ReadingTest, TheWheelScrollsThreeRowsANotch) {
 
 TEST_F(ReadingTest, PageKeysSpaceHomeAndEndGoWhereReadersExpect) {
   OpenTheReader();
-  WindowMemory_PushKey(VK_RIGHT);
+  PressKey(VK_RIGHT);
   WaitFrames(2);
   Key(VK_RIGHT, "right right");
   Key(VK_LEFT, "then left");
   Key(VK_HOME, "home");
-  WindowMemory_PushKey(VK_NEXT);
+  PressKey(VK_NEXT);
   WaitFrames(2);
   Key(VK_NEXT, "pgdn pgdn");
   Key(VK_PRIOR, "then pgup");
   Key(VK_HOME, "home again");
-  WindowMemory_PushKey(VK_SPACE);
+  PressKey(VK_SPACE);
   WaitFrames(2);
   Key(VK_SPACE, "space space");
   WindowMemory_PushKeyDown(VK_SHIFT);
@@ -380,7 +389,7 @@ TEST_F(ReadingTest, PageKeysSpaceHomeAndEndGoWhereReadersExpect) {
   WindowMemory_PushKeyUp(VK_SHIFT);
   Key(VK_END, "end");
   Key(VK_DOWN, "end, then down");
-  WindowMemory_PushKey(VK_UP);
+  PressKey(VK_UP);
   WaitFrames(2);
   Key(VK_DOWN, "end, up, down");
   Key(VK_HOME, "home from the end");

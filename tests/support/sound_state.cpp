@@ -7,22 +7,12 @@
 #include "platform/cdtray_memory.h"
 #include "platform/speech_memory.h"
 #include "platform/system_memory.h"
-#include "sound/cdaudio.h"
-#include "sound/music.h"
+#include "shell/reader_state.h"
 
 void SoundState_Reset() {
   static int window;  // any address stands for the window
   g_hWnd = &window;
-  g_musicActive = 0;
-  g_highQuality = 0;
-  g_musicFlags = 0;
-  g_currentTune = 0;
-  g_musicHandle = 0;
-  g_cdReady = 0;
-  g_cdTrack = 0;
-  for (int32_t& e : g_cdTrackTable) e = 0;
-  g_cdTableValid = 0;
-  g_trayOpen = 0;
+  Reader_ResetState();  // the players' state among the rest
   BassMemory_Reset();
   CdTrayMemory_Reset();
   CdImage_UseDrive();

@@ -132,3 +132,39 @@ inline void SystemFiles_FolderContract() {
   EXPECT_TRUE(Sys_FileRename("new.txt", "sub/deeper/new.txt"));
   EXPECT_EQ(SystemFiles_ReadAll("sub/deeper/new.txt"), "first");
 }
+
+// name is something that is no regular file (a pipe, a device), made by
+// the test in its backend's way: refused for reading and for writing at
+// once, never taken for a file, never removed; a rename onto it replaces it.
+inline void SystemFiles_NotRegularContract(const char* name) {
+  EXPECT_EQ(Sys_FileOpen(name, SYS_FILE_READ), nullptr);
+  EXPECT_EQ(Sys_FileOpen(name, SYS_FILE_WRITE), nullptr);
+  EXPECT_EQ(Sys_FileOpen(name, SYS_FILE_CREATE), nullptr);
+  EXPECT_FALSE(Sys_FileExists(name));
+  EXPECT_FALSE(Sys_FileRemove(name));
+  std::vector<std::string> names;
+  ASSERT_TRUE(Sys_ListFiles(".", SystemFiles_ListInto, &names));
+  EXPECT_EQ(std::count(names.begin(), names.end(), std::string(name)), 0);
+  SystemFiles_WriteAll("replacement.txt", "a file at last");
+  EXPECT_TRUE(Sys_FileRename("replacement.txt", name));
+  EXPECT_EQ(SystemFiles_ReadAll(name), "a file at last");
+  EXPECT_TRUE(Sys_FileRemove(name));
+}
+
+// A rename that takes only a free name: refused, and nothing changed, when
+// the name is taken; done in one step when it is free.
+inline void SystemFiles_RenameNewContract() {
+  SystemFiles_WriteAll("from.txt", "new");
+  SystemFiles_WriteAll("taken.txt", "old");
+  EXPECT_FALSE(Sys_FileRenameNew("from.txt", "taken.txt"));
+  EXPECT_STRNE(Sys_FileError(), "");
+  EXPECT_EQ(SystemFiles_ReadAll("taken.txt"), "old");
+  EXPECT_EQ(SystemFiles_ReadAll("from.txt"), "new");
+  EXPECT_TRUE(Sys_FileRenameNew("from.txt", "free.txt"));
+  EXPECT_FALSE(Sys_FileExists("from.txt"));
+  EXPECT_EQ(SystemFiles_ReadAll("free.txt"), "new");
+  EXPECT_FALSE(Sys_FileRenameNew("missing.txt", "other.txt"));
+  EXPECT_FALSE(Sys_FileExists("other.txt"));
+  EXPECT_TRUE(Sys_FileRemove("free.txt"));
+  EXPECT_TRUE(Sys_FileRemove("taken.txt"));
+}

@@ -15,7 +15,8 @@ tools="tavrik-pack tavrik-lint tavrik-render tavrik-web tavrik-modwriter tavrik-
 for f in bin/tavrik $(for t in $tools; do echo bin/$t; done) \
          share/tavrik/demo/tavrik.rs share/tavrik/demo/nv-qh.it share/tavrik/demo/nameless.xm \
          share/tavrik/demo/tidewatr.xm share/applications/tavrik.desktop \
-         share/icons/hicolor/scalable/apps/tavrik.svg share/man/man1/tavrik.1 libexec/tavrik/tavrik-demo; do
+         share/icons/hicolor/scalable/apps/tavrik.svg share/man/man1/tavrik.1 libexec/tavrik/tavrik-demo \
+         libexec/tavrik/tavrik-message-box; do
   [[ -e $prefix/$f ]] || { echo "not installed: $f"; exit 1; }
 done
 # A manual page for every tool; each one reads.

@@ -17,17 +17,30 @@ out=$("$pack" list "$work/t.rs") || fail "list"
 "$pack" extract "$work/t.rs" "$work/out" || fail "extract"
 cmp -s "$work/src/ARTS/menu.TK2" "$work/out/ARTS/menu.TK2" || fail "round trip"
 
-# A full disk (a link to /dev/full where a file is to go): the file that
-# does not fit is named and the exit is 1, whether the stream's buffer took
-# all of it (7 bytes: only the close can tell) or not (5000 bytes). The link
-# and the device behind it stay: only a regular file is removed.
+# Links already below the target folder are never written through: not a
+# link to a folder (its files would land there), to a file (overwritten),
+# to a device or to nothing. Each is refused by name before anything is
+# written, exit 1, and the link and what it names stay as they were. (A
+# full disk is the memory backend's to stage: tests/pack_test.cpp.)
 printf 'x%.0s' {1..5000} > "$work/src/big.bin"
-"$pack" create "$work/f.rs" "$work/src" >/dev/null || fail "create for the full disk"
-for victim in ARTS/menu.TK2 big.bin; do
-  rm -rf "$work/full" && mkdir -p "$work/full/ARTS" && ln -s /dev/full "$work/full/$victim"
-  err=$("$pack" extract "$work/f.rs" "$work/full" 2>&1); rc=$?
-  [[ $rc == 1 && $err == *"$work/full/$victim"* ]] || fail "extract of $victim onto a full disk: exit $rc: $err"
-  [[ -L $work/full/$victim && -c /dev/full ]] || fail "the link or the device behind it was removed"
+"$pack" create "$work/f.rs" "$work/src" >/dev/null || fail "create for the links"
+mkdir -p "$work/elsewhere" && printf 'mine\n' > "$work/victim.txt"
+for case in folder file device dangling; do
+  rm -rf "$work/x" && mkdir -p "$work/x"
+  case $case in
+    folder) ln -s "$work/elsewhere" "$work/x/ARTS"; at=ARTS ;;
+    file) mkdir "$work/x/ARTS" && ln -s "$work/victim.txt" "$work/x/ARTS/menu.TK2"; at=ARTS/menu.TK2 ;;
+    device) ln -s /dev/full "$work/x/big.bin"; at=big.bin ;;
+    dangling) ln -s "$work/nothing" "$work/x/big.bin"; at=big.bin ;;
+  esac
+  err=$("$pack" extract "$work/f.rs" "$work/x" 2>&1); rc=$?
+  [[ $rc == 1 && $err == *"symbolic link"* && $err == *"$work/x"* ]] ||
+    fail "extract over a link to a $case: exit $rc: $err"
+  [[ -L $work/x/$at ]] || fail "the link to a $case was removed"
+  [[ -z $(ls -A "$work/elsewhere") ]] || fail "files were written through the link to a $case"
+  [[ $(cat "$work/victim.txt") == mine ]] || fail "the file behind the link to a $case was overwritten"
+  [[ -c /dev/full && ! -e $work/nothing ]] || fail "the link to a $case was followed"
+  [[ ! -e $work/x/ARTS/menu.TK2 || -L $work/x/ARTS/menu.TK2 ]] || fail "something was extracted ($case)"
 done
 rm "$work/src/big.bin"
 

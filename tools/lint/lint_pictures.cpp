@@ -2,6 +2,7 @@
 #include "lint/lint_pictures.h"
 
 #include "resources/gif.h"
+#include "resources/picture.h"
 
 #include <cstring>
 
@@ -62,7 +63,7 @@ LintPicture Lint_ReadPng(const std::vector<uint8_t>& data, const std::string& na
                 std::to_string(colorType) + ", " + std::to_string(depth) + " bits): " + damaged;
     return p;
   }
-  if (uint64_t(width) * height * 2 > uint64_t(INT32_MAX - 8)) {
+  if (uint64_t(width) * height > kPictureMaxPixels) {
     p.problem = "is " + std::to_string(width) + " x " + std::to_string(height) +
                 ": the reader ends with \"PNG - too large: " + name + " \"";
     return p;

@@ -13,52 +13,7 @@
 #include <sstream>
 
 SizedScreen::SizedScreen(int32_t width, int32_t height) : width_(width), height_(height) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    why_ = "no pipe";
-    return;
-  }
-  pid_t pid = fork();
-  if (pid < 0) {
-    why_ = "cannot fork";
-    close(fds[0]);
-    close(fds[1]);
-    return;
-  }
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
-    setpgid(0, 0);
-    close(fds[0]);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  // Xvfb writes the display it chose once it takes connections.
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-    char buffer[32];
-    ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    number.append(buffer, size_t(n));
-  }
-  close(fds[0]);
-  if (number.find('\n') == std::string::npos) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    why_ = "Xvfb did not start at " + std::to_string(width) + "x" + std::to_string(height);
-    return;
-  }
-  number.erase(number.find('\n'));
-  display_ = ":" + number;
-  pid_ = pid;
+  pid_ = XServer_Launch(width, height, &display_, &why_);
 }
 
 SizedScreen::~SizedScreen() {

@@ -45,18 +45,33 @@ void StopServer() {
   }
 }
 
+bool StartServer(std::string* why) {
+  std::string display;
+  pid_t pid = XServer_Launch(kScreenWidth, kScreenHeight, &display, why);
+  if (pid <= 0) return false;
+  g_server = pid;
+  std::atexit(StopServer);
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  return true;
+}
+
+}  // namespace
+
 // Xvfb picks a free display itself and writes its number to the pipe once
 // it takes connections, so parallel test processes never collide.
-bool StartServer(std::string* why) {
+pid_t XServer_Launch(int32_t width, int32_t height, std::string* display, std::string* why) {
   int fds[2];
   if (pipe(fds) != 0) {
     *why = "no pipe";
-    return false;
+    return -1;
   }
   pid_t pid = fork();
   if (pid < 0) {
     *why = "cannot fork";
-    return false;
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
   }
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
@@ -67,7 +82,7 @@ bool StartServer(std::string* why) {
     dup2(null, 1);
     dup2(null, 2);
     std::string fd = std::to_string(fds[1]);
-    std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", static_cast<char*>(nullptr));
     _exit(127);
@@ -82,21 +97,16 @@ bool StartServer(std::string* why) {
     number.append(buffer, size_t(n));
   }
   close(fds[0]);
-  if (number.empty() || number.find('\n') == std::string::npos) {
+  if (number.find('\n') == std::string::npos) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    *why = "Xvfb did not start";
-    return false;
+    *why = "Xvfb did not start at " + std::to_string(width) + "x" + std::to_string(height);
+    return -1;
   }
   number.erase(number.find('\n'));
-  g_server = pid;
-  std::atexit(StopServer);
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  return true;
+  *display = ":" + number;
+  return pid;
 }
-
-}  // namespace
 
 bool XServer_Need(std::string* why) {
   static std::mutex lock;

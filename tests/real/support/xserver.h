@@ -5,6 +5,8 @@
 // when no server can start.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +16,11 @@
 // Starts the server once (DISPLAY and SDL_VIDEODRIVER are set for it) and
 // gives true; false with why set when it cannot, or a tool is missing.
 bool XServer_Need(std::string* why);
+
+// Starts an Xvfb of width x height at 24 bits on a display it picks itself,
+// dying with the calling process; its pid with *display (":N") set, or -1
+// with why set.
+pid_t XServer_Launch(int32_t width, int32_t height, std::string* display, std::string* why);
 
 // Runs a program (no shell) and waits for it; its exit code, -1 when it
 // could not run. out, when given, gets its standard output.
