@@ -100,9 +100,10 @@ struct Session {
   bool buildStarted = false;
   std::string stateFile;
   int64_t magazineSize = -1;
-  ReadingState state;     // as read, then as this run changes it
-  std::string savedText;  // what the file held, to write only a change
-  bool offer = false;     // the line that offers to continue is up
+  ReadingState state;          // as read, then as this run changes it
+  std::string savedText;       // what the file held, to write only a change
+  bool offer = false;          // the line that offers to continue is up
+  bool continueAsked = false;  // a press on that line, for the frame's end
 
   // The search box.
   std::u32string query;
@@ -622,19 +623,23 @@ void Finder_Frame(uint32_t key) {
   }
   if (s.offer && !OnContentsPage()) s.offer = false;
 
+  bool asked = s.continueAsked;
+  s.continueAsked = false;
   std::deque<FinderEvent> events = TakeEvents();
   for (const FinderEvent& e : events) SearchEvent(s, e);
   if (g_finderMode != FINDER_CLOSED) return;
 
   if (key == 'B') Bookmark(s);
-  if (s.offer) {
-    bool click = InputState.buttons == MK_LBUTTON && InputState.mouseY >= uint32_t(kResumeLineTop);
-    if (click) {
-      InputState.buttons = 0;
-      Input_TakePress();
-    }
-    if (click || key == 'R') Continue(s);
-  }
+  if (s.offer && (asked || key == 'R')) Continue(s);
+}
+
+void Finder_TakeClick() {
+  Session& s = S();
+  if (!s.offer || g_finderMode != FINDER_CLOSED || !OnContentsPage()) return;
+  if (InputState.buttons != MK_LBUTTON || InputState.mouseY < uint32_t(kResumeLineTop)) return;
+  InputState.buttons = 0;
+  Input_TakePress();
+  s.continueAsked = true;
 }
 
 bool Finder_TakesTyping() { return g_finderMode != FINDER_CLOSED; }

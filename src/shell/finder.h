@@ -53,9 +53,12 @@ bool Finder_WindowWheel(int32_t turn);
 // The first document is open: reads the magazine's state, offers to
 // continue (or continues at once with --resume).
 void Finder_Start();
-// Once a frame, after the composition, with the frame's key: B, R, a click
-// on the line that offers to continue, what the boxes were given; the
-// first frame starts building the index.
+// Once a frame, after the composition and before the page's own use of the
+// mouse: a press on the line that offers to continue is taken there.
+void Finder_TakeClick();
+// Once a frame, at its end, with the frame's key: B, R (or the press
+// taken), what the boxes were given; the first frame starts building the
+// index.
 void Finder_Frame(uint32_t key);
 // True while a box is up: the S key exports nothing then.
 bool Finder_TakesTyping();

@@ -261,7 +261,7 @@ void RunFrame() {
   g_exportKeyDown = (s & 0x8000) != 0;
   // S typed into the search box is the box's, not an export.
   if (newPress && !Finder_TakesTyping()) Document_ExportText(g_document);
-  Finder_Frame(InputState.key);
+  Finder_TakeClick();
 
   uint32_t edge = HELD_NONE;
   if (InputState.buttons == MK_LBUTTON && InputState.mouseY > kEdgeScrollBottom)
@@ -307,6 +307,7 @@ void RunFrame() {
 
   InputState.key = 0;
   if (quickClick) EndQuickClick(quick);
+  Finder_Frame(key);
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
   ReadAloud_Follow(g_document);
 }

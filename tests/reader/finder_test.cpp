@@ -276,6 +276,19 @@ TEST_F(FinderTest, ThePlaceIsKeptAtXAndContinuedWithR) {
   EXPECT_GE(rows.front(), kResumeLineTop) << "over the panel's bottom line only";
   EXPECT_EQ(snapshots_["continued"], Composed("ARTS/story.TK2", 3));
   EXPECT_EQ(snapshots_["back"], menu) << "the history came back with it, the offer gone";
+
+  // A click on the line does what R does; the page below it takes no step.
+  ResetSession();
+  snapshots_.clear();
+  Start();
+  Follow(300, kResumeLineTop + 8);
+  Snapshot("clicked");
+  Key(VK_ESCAPE);
+  Snapshot("back");
+  Key('X');
+  ExpectNormalEnd(Run());
+  EXPECT_EQ(snapshots_["clicked"], Composed("ARTS/story.TK2", 3));
+  EXPECT_EQ(snapshots_["back"], menu) << "the contents page as it was, not a row down";
 }
 
 TEST_F(FinderTest, ThePlaceIsKeptAtACloseByTheSystemAndResumeGoesThereAtOnce) {
