@@ -33,9 +33,11 @@ void DebugTrace(const char* text);
 // place a fatal error on its thread returns to. The reader's code releases
 // what it holds before it fails (or holds it in objects that are destroyed
 // on the way out), so an unwound step has given back everything it took.
-// Nothing else in the reader sets a recovery point: outside author mode
-// every fatal error ends the process as it always did. (The linter lays
-// documents out inside one, to report a layout that would end the reader.)
+// Outside author mode one other step sets a recovery point: opening a page
+// that an earlier run's state names (continuing, a bookmark), which may no
+// longer open and is then skipped with a notice. Every other fatal error
+// ends the process as it always did. (The linter lays documents out inside
+// one, to report a layout that would end the reader.)
 
 // Runs step(context) as a recovery step on the calling thread. True when it
 // returned; false when a fatal error was raised in it, with the message (cut

@@ -479,6 +479,7 @@ std::string WindowCore_MessageName(uint32_t message) {
     case WM_PAINT: return "WM_PAINT";
     case WM_CLOSE: return "WM_CLOSE";
     case WM_QUIT: return "WM_QUIT";
+    case WM_CHAR: return "WM_CHAR";
     case WM_KEYDOWN: return "WM_KEYDOWN";
     case WM_KEYUP: return "WM_KEYUP";
     case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";

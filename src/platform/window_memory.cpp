@@ -240,6 +240,17 @@ void WindowMemory_PushKeyUp(int32_t virtualKey) {
               intptr_t(1) | intptr_t(3) << 30);
 }
 
+void WindowMemory_PushChar(uint32_t character) { PushMessage(WM_CHAR, character, 1); }
+
+void WindowMemory_PushTyping(const std::u32string& text) {
+  for (char32_t c : text) {
+    int32_t key = c < 0x80 ? Window_KeyOfCharacter(int32_t(c)) : -1;
+    if (key > 0) WindowMemory_PushKeyDown(key);
+    WindowMemory_PushChar(uint32_t(c));
+    if (key > 0) WindowMemory_PushKeyUp(key);
+  }
+}
+
 void WindowMemory_PushSystemClose() { PushMessage(WM_CLOSE, 0, 0); }
 
 void WindowMemory_PushTimerTick(uint32_t id) { PushMessage(WM_TIMER, id, 0); }

@@ -27,6 +27,13 @@ void WindowMemory_PushRightClick(int32_t x, int32_t y, uint32_t modifiers = 0);
 void WindowMemory_PushKey(int32_t virtualKey);
 void WindowMemory_PushKeyDown(int32_t virtualKey);
 void WindowMemory_PushKeyUp(int32_t virtualKey);
+// WM_CHAR of one character (Unicode), as the keyboard's text input gives it.
+void WindowMemory_PushChar(uint32_t character);
+// Typing as a hand does it on a keyboard with these keys: for each
+// character, its key's WM_KEYDOWN (a letter's capital code, a digit's code,
+// VK_SPACE; none for a character no key of the service names), its
+// WM_CHAR, then the key's WM_KEYUP.
+void WindowMemory_PushTyping(const std::u32string& text);
 // WM_CLOSE as the system gives it: the close box, Alt+F4, SIGINT, SIGTERM.
 void WindowMemory_PushSystemClose();
 // WM_TIMER for the timer id, as its period would give it.

@@ -226,6 +226,34 @@ void HandleKey(void* handle, RealWindow& w, const SDL_KeyboardEvent& e) {
   if (down && alt && vk == VK_F4 && !e.repeat) WindowCore_PushInput(handle, WM_CLOSE, 0, 0);
 }
 
+// The characters the keyboard typed, in UTF-8: one WM_CHAR each. A byte
+// that is no part of a whole character is dropped.
+void HandleText(void* handle, const SDL_TextInputEvent& e) {
+  const auto* s = reinterpret_cast<const unsigned char*>(e.text);
+  for (size_t i = 0; i < sizeof e.text && s[i];) {
+    unsigned char b = s[i];
+    int32_t more = b < 0x80             ? 0
+                   : (b & 0xE0) == 0xC0 ? 1
+                   : (b & 0xF0) == 0xE0 ? 2
+                   : (b & 0xF8) == 0xF0 ? 3
+                                        : -1;
+    uint32_t c = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
+    bool whole = more >= 0;
+    for (int32_t k = 1; whole && k <= more; k++) {
+      if (i + size_t(k) >= sizeof e.text || (s[i + size_t(k)] & 0xC0) != 0x80)
+        whole = false;
+      else
+        c = c << 6 | (s[i + size_t(k)] & 0x3F);
+    }
+    if (!whole) {
+      i++;
+      continue;
+    }
+    i += size_t(more) + 1;
+    if (c >= 0x20 && c != 0x7F) WindowCore_PushInput(handle, WM_CHAR, uintptr_t(c), 1);
+  }
+}
+
 void HandleMouse(void* handle, RealWindow& w, const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
@@ -279,6 +307,7 @@ void HandleEvent(void* handle, const SDL_Event& e) {
     case SDL_WINDOWEVENT: HandleWindowEvent(handle, w, e.window); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: HandleKey(handle, w, e.key); break;
+    case SDL_TEXTINPUT: HandleText(handle, e.text); break;
     default: HandleMouse(handle, w, e); break;
   }
 }

@@ -19,14 +19,15 @@
 #include <cstdint>
 
 // --- Messages -----------------------------------------------------------------
-constexpr uint32_t WM_CREATE = 0x0001;      // inside Window_Create, before it returns
-constexpr uint32_t WM_DESTROY = 0x0002;     // inside Window_Destroy, the window still valid
-constexpr uint32_t WM_ACTIVATE = 0x0006;    // wParam 1 on gaining the keyboard, 0 on losing it
-constexpr uint32_t WM_PAINT = 0x000F;       // the window needs drawing
-constexpr uint32_t WM_CLOSE = 0x0010;       // the close box, Alt+F4, SIGINT or SIGTERM; or sent
-constexpr uint32_t WM_QUIT = 0x0012;        // Window_GetMessage gives false with it
-constexpr uint32_t WM_KEYDOWN = 0x0100;     // wParam the virtual key; auto-repeat sends it again
-constexpr uint32_t WM_KEYUP = 0x0101;       // wParam the virtual key
+constexpr uint32_t WM_CREATE = 0x0001;    // inside Window_Create, before it returns
+constexpr uint32_t WM_DESTROY = 0x0002;   // inside Window_Destroy, the window still valid
+constexpr uint32_t WM_ACTIVATE = 0x0006;  // wParam 1 on gaining the keyboard, 0 on losing it
+constexpr uint32_t WM_PAINT = 0x000F;     // the window needs drawing
+constexpr uint32_t WM_CLOSE = 0x0010;     // the close box, Alt+F4, SIGINT or SIGTERM; or sent
+constexpr uint32_t WM_QUIT = 0x0012;      // Window_GetMessage gives false with it
+constexpr uint32_t WM_KEYDOWN = 0x0100;   // wParam the virtual key; auto-repeat sends it again
+constexpr uint32_t WM_KEYUP = 0x0101;     // wParam the virtual key
+constexpr uint32_t WM_CHAR = 0x0102;      // wParam a character typed (Unicode), after its key-down
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;  // a key pressed with Alt held, and F10
 constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_TIMER = 0x0113;        // wParam the timer's identifier
@@ -46,7 +47,10 @@ constexpr uint32_t WM_MOUSEWHEEL = 0x020A;  // wParam high word the signed turn 
 // change is made; lParam holds x in its low 16 bits and y in the next 16,
 // in the 640 x 480 frame's own pixels whatever the window's size, scale or
 // black bars (a position in a bar is taken to the frame's nearest edge).
-// Key messages: lParam bit 30 is set for an auto-repeat.
+// Key messages: lParam bit 30 is set for an auto-repeat. The characters the
+// keyboard types (in its layout, with its dead keys and input method) come
+// as WM_CHAR, one a character, after the key-down that typed them; keys
+// that type nothing (the arrows, F1, a letter with Ctrl) send none.
 
 // --- Virtual-key codes ---------------------------------------------------------
 // Letters are their capital ASCII code ('A' to 'Z'), digits their ASCII
@@ -174,8 +178,8 @@ intptr_t Window_DefaultProc(void* window, uint32_t message, uintptr_t wParam, in
 bool Window_GetMessage(WindowMessage* msg);
 
 // Hands msg to its window's procedure and gives the result; 0 for a window
-// that is gone. Key messages are not turned into character messages: the
-// reader wants none.
+// that is gone. Key messages are not turned into character messages here:
+// WM_CHAR comes from the keyboard's own text input.
 intptr_t Window_DispatchMessage(const WindowMessage* msg);
 
 // Queues a message for the window's thread; false for a window that is gone.

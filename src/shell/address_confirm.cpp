@@ -6,6 +6,7 @@
 #include "platform/system_address.h"
 #include "platform/window_service.h"
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 // empty while none is up.
 std::string g_address;
 std::string g_shown;
+// Up, for the window's thread.
+std::atomic<bool> g_asking{false};
 
 }  // namespace
 
@@ -25,12 +28,15 @@ bool AddressConfirm_Take() {
     if (SysAddress_Normalize(g_pendingAddress, &url)) {
       g_address = g_pendingAddress;
       g_shown = url;
+      g_asking = true;
     }
   }
   return AddressConfirm_Up();
 }
 
 bool AddressConfirm_Up() { return !g_address.empty(); }
+
+bool AddressConfirm_Asking() { return g_asking; }
 
 void AddressConfirm_Key(uint32_t key) {
   if (!AddressConfirm_Up()) return;
@@ -44,6 +50,7 @@ void AddressConfirm_Key(uint32_t key) {
 }
 
 void AddressConfirm_Close() {
+  g_asking = false;
   g_address.clear();
   g_shown.clear();
 }

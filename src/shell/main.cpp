@@ -1,7 +1,7 @@
 // The program: the command line, the magazine's folder, then the reader.
 //
 //   tavrik [--window] [--scale N] [--integer] [--filter nearest|linear] [--export-utf8]
-//          [--cd IMAGE] [--mute-unfocused] [--no-confirm-links] [FOLDER]
+//          [--cd IMAGE] [--resume] [--mute-unfocused] [--no-confirm-links] [FOLDER]
 //   tavrik [the same options] --author DIR
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "platform/cd_image.h"
 #include "platform/system.h"
 #include "resources/archive.h"
+#include "shell/reading_state.h"
 #include "shell/winmain.h"
 
 // Memory that the desktop's own libraries keep to the end of the process
@@ -30,8 +31,8 @@ const char kVersion[] = "tavrik 2.0 (the reader of the Tavrik disk magazine, iss
 
 const char kUsage[] =
     "usage: tavrik [--window] [--scale N] [--integer] [--filter nearest|linear]\n"
-    "              [--export-utf8] [--cd IMAGE] [--mute-unfocused] [--no-confirm-links]\n"
-    "              [FOLDER]\n"
+    "              [--export-utf8] [--cd IMAGE] [--resume] [--mute-unfocused]\n"
+    "              [--no-confirm-links] [FOLDER]\n"
     "       tavrik [the same options] --author DIR\n"
     "Opens the magazine in FOLDER (the current folder when none is given): its\n"
     "tavrik.rs, the three tunes beside it, and tavrik.cfg when the setup was saved.\n"
@@ -59,6 +60,9 @@ const char kUsage[] =
     "               .bin, or with WAV or FLAC tracks (44100 Hz); F5 to F8 and the\n"
     "               magazine's CD links play its tracks, F5 takes it out and puts\n"
     "               it back. The files it names must lie in the sheet's folder.\n"
+    "  --resume     after the cover, straight back to the page and row the last run\n"
+    "               of this magazine stopped at (kept in $XDG_STATE_HOME/tavrik,\n"
+    "               ~/.local/state/tavrik when that is not set)\n"
     "  --mute-unfocused\n"
     "               the music is silent while the window does not have the keyboard\n"
     "  --no-confirm-links\n"
@@ -73,7 +77,9 @@ const char kUsage[] =
     "stops the CD; F12 saves the screen as tavrik-NNN.png; T reads the page aloud\n"
     "from its first row on screen (speech-dispatcher, or espeak-ng), the music\n"
     "lowered meanwhile, and T again stops. Alt+Enter switches between the full\n"
-    "screen and a window, I between any scale and whole ones.\n"
+    "screen and a window, I between any scale and whole ones. Ctrl+F or /\n"
+    "searches every page, B marks the row on the screen, R on the contents page\n"
+    "continues where the last run stopped, ? shows every key.\n"
     "+ and - (and the keypad's) make the music louder or softer in ten steps,\n"
     "M mutes it; F10 shows the setup over the page, and OK applies it at once.\n"
     "A web or mail link shows its address first: Enter opens it, Esc stays.\n"
@@ -139,6 +145,8 @@ int main(int argc, char** argv) {
     }
     if (a == "--window") {
       options.fullscreen = false;
+    } else if (a == "--resume") {
+      options.resume = true;
     } else if (a == "--scale") {
       if (i + 1 >= argc) return Usage("--scale needs a number");
       char* end = nullptr;
@@ -216,5 +224,11 @@ int main(int argc, char** argv) {
     Reader_ReportStartProblem(problem.c_str());
     return 2;
   }
+  // Where the place reached in this magazine is kept between runs.
+  options.stateFolder = ReadingState_Folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  std::error_code here;
+  std::filesystem::path folderPath = std::filesystem::current_path(here);
+  options.magazine =
+      (options.author ? folderPath : folderPath / kResArchiveName).lexically_normal().string();
   return WinMain(options);
 }

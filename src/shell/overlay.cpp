@@ -7,6 +7,7 @@
 #include "fonts/bitmap_font.h"
 #include "shell/address_confirm.h"
 #include "shell/convert565.h"
+#include "shell/finder.h"
 
 #include <cstring>
 #include <string>
@@ -115,6 +116,7 @@ void DrawAddressConfirm(uint16_t* frame, bool is565) {
 void Overlay_Draw(void* surface, bool is565) {
   if (!surface || !g_bitmapFont || !g_bitmapFont->loaded) return;
   auto* frame = static_cast<uint16_t*>(surface);
+  Finder_Draw(frame, is565);
   DrawNotice(frame, is565);
   DrawAddressConfirm(frame, is565);
 }

@@ -3,8 +3,10 @@
 // were, and only the picture on the screen carries it. Today that is the
 // notice line ("saved art-3.txt") over the panel's bottom hint line, and
 // the question before a link's address leaves the reader (address_confirm.h)
-// over the middle of the text area; a later overlay (a search box, a page of help) is drawn here
-// too, after the notice in Overlay_Draw, so that whatever is presented carries it.
+// over the middle of the text area, drawn over all the rest, and the
+// finder's boxes (the search box, the page of keys, the line that offers to
+// continue), drawn before the notice so that a notice shows over them;
+// whatever is presented carries them.
 #pragma once
 
 #include <cstdint>

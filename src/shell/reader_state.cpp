@@ -12,6 +12,7 @@
 #include "document/text_utf8.h"
 #include "shell/address_confirm.h"
 #include "shell/compose.h"
+#include "shell/finder.h"
 #include "shell/overlay.h"
 #include "shell/read_aloud.h"
 #include "shell/setup.h"
@@ -38,6 +39,7 @@ void Reader_ResetState() {
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;
   Notice_Clear();
+  Finder_Reset();
   g_leftPresses = 0;
   g_wheelTurn = 0;
   g_keyShifted = 0;

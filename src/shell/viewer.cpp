@@ -23,6 +23,7 @@
 #include "shell/author.h"
 #include "shell/compose.h"
 #include "shell/display.h"
+#include "shell/finder.h"
 #include "shell/held_press.h"
 #include "shell/overlay.h"
 #include "shell/read_aloud.h"
@@ -293,7 +294,9 @@ void RunFrame() {
   uint16_t s = Window_GetAsyncKeyState(Window_KeyOfCharacter('s'));
   bool newPress = s != 0 && !g_exportKeyDown && !SetupLive_DialogUp();
   g_exportKeyDown = (s & 0x8000) != 0;
-  if (newPress) Document_ExportText(g_document);
+  // S typed into the search box is the box's, not an export.
+  if (newPress && !Finder_TakesTyping()) Document_ExportText(g_document);
+  Finder_TakeClick();
 
   uint32_t edge = HELD_NONE;
   if (InputState.buttons == MK_LBUTTON && InputState.mouseY > kEdgeScrollBottom)
@@ -339,11 +342,23 @@ void RunFrame() {
 
   InputState.key = 0;
   if (quickClick) EndQuickClick(quick);
+  Finder_Frame(key);
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);
   ReadAloud_Follow(g_document);
 }
 
 }  // namespace
+
+void Viewer_OpenAt(const char* name, int32_t row) {
+  PushAndOpen(name);
+  Document_SetTopRow(g_document, row);
+}
+
+void Viewer_Show(Document* doc) {
+  Document_Delete(g_document);
+  g_document = doc;
+  KeepPageForFade();
+}
 
 void Viewer_LoadResources() {
   LoadPNG(kPanelPicture, &g_panel);
@@ -401,8 +416,10 @@ void ViewerMain() {
   g_exportKeyDown = false;
   g_wheelRest = 0;
 
+  Finder_Start();
   while (!g_quitRequested) RunFrame();
   AddressConfirm_Close();  // X quits with the question up: nothing is opened
+  Finder_Stop();
   ReadAloud_Stop();
 
   g_cursorRequest = CURSOR_HIDE;

@@ -68,3 +68,12 @@ void Viewer_LoadResources();
 // of the cross-fade, the button images and the picture cache; whatever
 // was never loaded is skipped, so a half-made start is released too.
 void Viewer_ReleaseResources();
+
+// Opens name through the ordinary open (the page on screen goes into the
+// history, the cross-fade runs when it is on) and shows it from row: a hit
+// of the search, a bookmark.
+void Viewer_OpenAt(const char* name, int32_t row);
+// Puts doc on the screen in place of the document there, with the
+// cross-fade when it is on; the history is the caller's (continuing where
+// an earlier run stopped sets it).
+void Viewer_Show(Document* doc);

@@ -19,8 +19,10 @@
 #include "platform/notice_sink.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "shell/address_confirm.h"
 #include "shell/author.h"
 #include "shell/display.h"
+#include "shell/finder.h"
 #include "shell/reader_state.h"
 #include "shell/setup.h"
 #include "shell/setup_live.h"
@@ -68,6 +70,11 @@ void CarryOutCursorRequest() {
 bool KeyIsDownOrWasPressed(int32_t ch) {
   int32_t key = Window_KeyOfCharacter(ch);
   return key >= 0 && Window_GetAsyncKeyState(key) != 0;
+}
+
+// Forgets presses of X and S so far: they neither quit nor export.
+void ForgetQuitAndExportPresses() {
+  for (int32_t ch : {'x', 'X', 's', 'S'}) KeyIsDownOrWasPressed(ch);
 }
 
 void FunctionKey(uintptr_t key) {
@@ -158,6 +165,15 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
       // is kept beside it, for a click the viewer's frames fall around.
       InputState.mouseX = uint32_t(lParam) & 0xFFFF;
       InputState.mouseY = (uint32_t(lParam) >> 16) & 0xFFFF;
+      // A press on a box of the finder is the box's, not the page's (none
+      // opens while a link's address is asked about).
+      if (!AddressConfirm_Asking() &&
+          Finder_WindowMouse(message, uint32_t(wParam), int32_t(InputState.mouseX),
+                             int32_t(InputState.mouseY))) {
+        InputState.buttons = 0;
+        CarryOutCursorRequest();
+        break;
+      }
       InputState.buttons = uint32_t(wParam);
       g_lastPress.messages = g_lastPress.messages + 1;
       if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
@@ -173,11 +189,27 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
       CarryOutCursorRequest();
       break;
     case WM_MOUSEWHEEL:
+      if (!AddressConfirm_Asking() && Finder_WindowWheel(int32_t(int16_t(uint16_t(wParam >> 16)))))
+        break;
       // The turn alone (the original took no wheel messages); the viewer
       // scrolls by it.
       g_wheelTurn += int32_t(int16_t(uint16_t(wParam >> 16)));
       break;
     case WM_KEYDOWN:
+      // DIVERGES(finder-keys): the original ignored Ctrl+F, '/' and '?',
+      // and X quit whatever else was going on; Ctrl+F and '/' open the
+      // search box and '?' the page of keys, and a key the finder takes
+      // (its box is up, or the key opens one) is nothing else's: X and S
+      // typed into the search line neither quit nor export, and their
+      // presses are forgotten.
+      // While a link's address is asked about, Enter and Esc are the
+      // question's and no box opens over it.
+      if (!AddressConfirm_Asking() &&
+          Finder_WindowKeyDown(uint32_t(wParam),
+                               (Window_GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0)) {
+        ForgetQuitAndExportPresses();
+        break;
+      }
       g_keyShifted = (Window_GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0;
       InputState.key = uint32_t(wParam);
       // Space, Enter and Esc end the cover and the closing; a key held down
@@ -203,6 +235,10 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
       // had the keyboard; with --mute-unfocused the music is silent while
       // the reader's window does not have it (without, this changes nothing).
       Volume_SetFocused(wParam != 0);
+      break;
+    case WM_KEYUP: Finder_WindowKeyUp(uint32_t(wParam)); break;
+    case WM_CHAR:
+      if (!AddressConfirm_Asking()) Finder_WindowChar(uint32_t(wParam));
       break;
     case WM_CLOSE:
       // DIVERGES(system-close-ends-viewer): the original destroyed the
@@ -234,6 +270,7 @@ int32_t WinMain(const ReaderOptions& options) {
   // The state of a process that has just started (a test may run the reader
   // more than once in one process).
   Reader_ResetState();
+  Finder_Configure(options.stateFolder, options.magazine, options.resume);
   g_threadStart = THREAD_NOT_REQUESTED;
   g_viewerThread = nullptr;
   g_viewerDone = false;
@@ -293,7 +330,7 @@ int32_t WinMain(const ReaderOptions& options) {
   SetupLive_Start(g_setup);
   // Forget presses of X and S made before now (in the setup dialog): they
   // must neither quit nor export.
-  for (int32_t ch : {'x', 'X', 's', 'S'}) KeyIsDownOrWasPressed(ch);
+  ForgetQuitAndExportPresses();
   g_threadStart = THREAD_REQUESTED;
 
   WindowMessage msg;

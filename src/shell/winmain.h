@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window_service.h"
 
@@ -21,6 +22,12 @@ struct ReaderOptions {
   bool exportUtf8 = false;     // --export-utf8: exports in UTF-8, the system's line ends
   bool muteUnfocused = false;  // --mute-unfocused: no music while the window lacks the keyboard
   bool confirmLinks = true;    // false (--no-confirm-links): web and mail links open at once
+  // --resume: from the cover straight to the place the last run left.
+  bool resume = false;
+  // The folder the reading state is kept in ("" keeps none), and the
+  // magazine's path (its tavrik.rs, or the tree) that names its file there.
+  std::string stateFolder;
+  std::string magazine;
 };
 
 // Runs the reader in the working folder (the magazine's): the window, the

@@ -28,6 +28,9 @@ RealProgram::RealProgram(const std::vector<std::string>& args, const std::filesy
       dup2(null, 2);
     else
       dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    // The reader keeps where it stopped in the user's state folder: a test's
+    // run keeps it beside its output instead, unless the test names one.
+    setenv("XDG_STATE_HOME", (output.parent_path() / "state").c_str(), 1);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     if (fileSizeLimit >= 0) {
       rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};

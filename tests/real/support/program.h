@@ -1,9 +1,11 @@
 // A program of this build run in a process of its own, as the end-to-end
 // tests run the reader: standard input from /dev/null (no terminal, as
 // from the desktop), standard output into a file, standard error dropped
-// or into a file of its own, a few environment variables set for it alone,
-// and, when fileSizeLimit is not -1, no file it writes larger than that
-// (a write past it fails with EFBIG, as on a disk with no more room).
+// or into a file of its own, a few environment variables set for it alone
+// (XDG_STATE_HOME the folder "state" beside the output unless they name it,
+// so that no run keeps its reading state in the user's own folder), and,
+// when fileSizeLimit is not -1, no file it writes larger than that (a write
+// past it fails with EFBIG, as on a disk with no more room).
 #pragma once
 
 #include <sys/types.h>
