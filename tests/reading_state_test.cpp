@@ -45,6 +45,8 @@ void ExpectSame(const ReadingState& a, const ReadingState& b) {
     EXPECT_EQ(a.bookmarks[i].title, b.bookmarks[i].title);
     EXPECT_EQ(a.bookmarks[i].text, b.bookmarks[i].text);
   }
+  EXPECT_EQ(a.volumeLevel, b.volumeLevel);
+  EXPECT_EQ(a.volumeMuted, b.volumeMuted);
 }
 
 std::string FileText(const std::string& name) {
@@ -108,6 +110,35 @@ TEST(ReadingStateText, RefusesAnotherMagazineAndDamagedText) {
     back.valid = false;
     EXPECT_FALSE(ReadingState_Decode(d, kMagazine, kSize, &back)) << d;
     EXPECT_FALSE(back.valid) << "untouched";
+  }
+}
+
+// The reader's volume is kept beside the place, and alone when the run
+// kept no place; a state with neither, or a volume line out of its range,
+// is none.
+TEST(ReadingStateText, TheVolumeComesBackWithThePlaceOrAlone) {
+  ReadingState withPlace = Sample();
+  withPlace.volumeLevel = 7;
+  withPlace.volumeMuted = true;
+  ReadingState alone;
+  alone.volumeLevel = 3;
+  for (const ReadingState& s : {withPlace, alone}) {
+    std::string text = ReadingState_Encode(kMagazine, kSize, s);
+    ReadingState back;
+    ASSERT_TRUE(ReadingState_Decode(text, kMagazine, kSize, &back)) << text;
+    ExpectSame(back, s);
+  }
+  EXPECT_EQ(ReadingState_Encode(kMagazine, kSize, alone),
+            "tavrik reading state 1\nmagazine 123456 /home/reader/mags/tavrik2/tavrik.rs\n"
+            "volume 3 on\n");
+  EXPECT_EQ(ReadingState_Encode(kMagazine, kSize, Sample()).find("volume"), std::string::npos)
+      << "none kept, none written";
+  const std::string head =
+      "tavrik reading state 1\nmagazine 123456 /home/reader/mags/tavrik2/tavrik.rs\n";
+  for (const char* line : {"volume 0 on\n", "volume 11 on\n", "volume 5 loud\n", "volume -1 on\n",
+                           "volume 5\n", "volume 5 on\nvolume 6 on\n", "volume 007 on\n"}) {
+    ReadingState back;
+    EXPECT_FALSE(ReadingState_Decode(head + line, kMagazine, kSize, &back)) << line;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/reading_state.h"
 #include "shell/search_build.h"
 #include "shell/viewer.h"
+#include "sound/volume.h"
 
 #include <algorithm>
 #include <atomic>
@@ -232,8 +233,34 @@ void TakePlace(Session& s) {
     s.state.history.push_back({g_history[i].name, g_history[i].topRow});
 }
 
+// The magazine's size and its state file, as the command line's folder and
+// path name them.
+void LocateState(Session& s) {
+  s.magazineSize = -1;
+  if (!g_authorMode) {
+    SysFile* f = Sys_FileOpen(kResArchiveName, SYS_FILE_READ);
+    SysFileInfo info;
+    if (f && Sys_FileGetInfo(f, &info)) s.magazineSize = info.size;
+    Sys_FileClose(f);
+  }
+  if (s.magazine.empty()) s.magazine = kResArchiveName;
+  s.stateFile = s.folder.empty() ? std::string()
+                                 : ReadingState_FileName(s.folder, s.magazine, s.magazineSize);
+}
+
+// The reader's volume goes with the place: kept once it differs from the
+// loudest, unmuted, or once one was kept before (so that a return to the
+// loudest is kept too). A run that never touched it writes nothing new.
+void TakeVolume(Session& s) {
+  int32_t level = Volume_Level();
+  bool muted = Volume_Muted();
+  if (level == kVolumeLevels && !muted && s.state.volumeLevel == 0) return;
+  s.state.volumeLevel = level;
+  s.state.volumeMuted = muted;
+}
+
 void SaveState(Session& s) {
-  if (s.stateFile.empty() || !s.state.valid) return;
+  if (s.stateFile.empty() || (!s.state.valid && s.state.volumeLevel == 0)) return;
   std::string text = ReadingState_Encode(s.magazine, s.magazineSize, s.state);
   if (text == s.savedText) return;
   if (ReadingState_Save(s.folder, s.stateFile, s.magazine, s.magazineSize, s.state))
@@ -292,6 +319,7 @@ void Bookmark(Session& s) {
                     ShortText(RowTextOf(g_document), kReadingTextMax)};
   s.state.bookmarks.push_back(b);
   TakePlace(s);
+  TakeVolume(s);
   SaveState(s);
   std::string text = "marked: " + ShortText(b.title, 60) + ", row " + std::to_string(place.row);
   Notice_Show(text.c_str());
@@ -501,6 +529,15 @@ void Finder_Configure(const std::string& stateFolder, const std::string& magazin
   s.resumeAtStart = resume;
 }
 
+void Finder_RestoreVolume() {
+  Session& s = S();
+  LocateState(s);
+  ReadingState kept;
+  if (s.stateFile.empty() || !ReadingState_Load(s.stateFile, s.magazine, s.magazineSize, &kept))
+    return;
+  if (kept.volumeLevel > 0) Volume_Restore(kept.volumeLevel, kept.volumeMuted);
+}
+
 bool Finder_WindowKeyDown(uint32_t virtualKey, bool ctrl) {
   g_swallowChar = false;
   uint32_t mode = g_finderMode;
@@ -594,17 +631,8 @@ void Finder_Start() {
   s.dirty = true;
   TakeEvents();
 
-  s.magazineSize = -1;
-  if (!g_authorMode) {
-    SysFile* f = Sys_FileOpen(kResArchiveName, SYS_FILE_READ);
-    SysFileInfo info;
-    if (f && Sys_FileGetInfo(f, &info)) s.magazineSize = info.size;
-    Sys_FileClose(f);
-  }
-  std::string magazine = s.magazine.empty() ? std::string(kResArchiveName) : s.magazine;
-  s.magazine = magazine;
-  s.stateFile =
-      s.folder.empty() ? std::string() : ReadingState_FileName(s.folder, magazine, s.magazineSize);
+  LocateState(s);
+  const std::string& magazine = s.magazine;
   if (!s.stateFile.empty() && ReadingState_Load(s.stateFile, magazine, s.magazineSize, &s.state))
     s.savedText = ReadingState_Encode(magazine, s.magazineSize, s.state);
   s.offer = s.state.valid && !IsBareStart(s.state.document.name, s.state.document.row,
@@ -668,6 +696,7 @@ void Finder_Stop() {
   g_finderMode = FINDER_CLOSED;
   if (!s.started) return;
   TakePlace(s);
+  TakeVolume(s);
   SaveState(s);
   SearchBuild_Stop();
   FinderDraw_Release();

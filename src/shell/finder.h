@@ -32,6 +32,10 @@ extern SharedWord g_finderMode;
 // author mode's tree) and whether --resume asked to continue at once.
 void Finder_Configure(const std::string& stateFolder, const std::string& magazine, bool resume);
 
+// After Finder_Configure, before the music starts: the reader's volume as
+// the magazine's last run left it (kept beside its place), when one was kept.
+void Finder_RestoreVolume();
+
 // --- On the window's thread ---------------------------------------------------
 
 // A key-down; true when it is the finder's (it opens a box, or one is up):

@@ -3,6 +3,7 @@
 //
 //   tavrik reading state 1
 //   magazine SIZE PATH
+//   volume LEVEL on|muted            (the reader's volume, 1 to 10)
 //   document ROW NAME TITLE
 //   history ROW NAME                 (oldest first)
 //   bookmark ROW NAME TITLE TEXT     (in the order made)
@@ -14,6 +15,7 @@
 #include "base/magazine.h"
 #include "document/document.h"
 #include "platform/system.h"
+#include "sound/volume.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,8 +127,12 @@ std::string ReadingState_Encode(const std::string& magazine, int64_t size,
                                 const ReadingState& state) {
   std::string out = std::string(kFirstLine) + "\n";
   out += "magazine " + std::to_string(size) + " " + Escape(magazine) + "\n";
-  out += "document " + std::to_string(state.document.row) + " " + Escape(state.document.name) +
-         " " + Escape(Cut(state.title)) + "\n";
+  if (state.volumeLevel > 0)
+    out += "volume " + std::to_string(state.volumeLevel) + (state.volumeMuted ? " muted" : " on") +
+           "\n";
+  if (state.valid)
+    out += "document " + std::to_string(state.document.row) + " " + Escape(state.document.name) +
+           " " + Escape(Cut(state.title)) + "\n";
   for (const ReadingPlace& h : state.history)
     out += "history " + std::to_string(h.row) + " " + Escape(h.name) + "\n";
   for (const ReadingBookmark& b : state.bookmarks)
@@ -155,6 +161,15 @@ bool ReadingState_Decode(const std::string& text, const std::string& magazine, i
       std::string path;
       if (f[1] != std::to_string(size) || !Unescape(f[2], &path) || path != magazine) return false;
       haveMagazine = true;
+    } else if (f[0] == "volume" && f.size() == 3 && haveMagazine && !s.valid &&
+               s.volumeLevel == 0) {
+      if (f[1].size() > 2 || f[1].empty() ||
+          f[1].find_first_not_of("0123456789") != std::string::npos)
+        return false;
+      s.volumeLevel = std::atoi(f[1].c_str());
+      if (s.volumeLevel < 1 || s.volumeLevel > kVolumeLevels) return false;
+      if (f[2] != "on" && f[2] != "muted") return false;
+      s.volumeMuted = f[2] == "muted";
     } else if (f[0] == "document" && f.size() == 4 && haveMagazine && !s.valid) {
       if (!ReadRow(f[1], &s.document.row) || !ReadName(f[2], &s.document.name) ||
           !Unescape(f[3], &s.title))
@@ -176,7 +191,7 @@ bool ReadingState_Decode(const std::string& text, const std::string& magazine, i
       return false;
     }
   }
-  if (!s.valid) return false;
+  if (!s.valid && s.volumeLevel == 0) return false;
   *state = s;
   return true;
 }

@@ -1,6 +1,6 @@
 // Where the reader stopped, kept between runs: per magazine (its archive's
 // path and size), the document on screen with its row and title, the back
-// history and the bookmarks, in one small text file of the user's state
+// history, the bookmarks and the reader's volume, in one small text file of the user's state
 // folder. The file is replaced whole or not at all: it is written beside
 // itself under a temporary name and renamed over the old one only once all
 // of it was written, through the system service's files.
@@ -28,6 +28,10 @@ struct ReadingState {
   std::string title;
   std::vector<ReadingPlace> history;       // oldest first, at most the history's 32
   std::vector<ReadingBookmark> bookmarks;  // in the order they were made
+  // The reader's volume as the run left it (+, -, M): a level of 1 to 10,
+  // 0 when none is kept; a state may keep a volume and no place.
+  int32_t volumeLevel = 0;
+  bool volumeMuted = false;
 };
 
 // Bookmarks kept per magazine; B on a full list says so.

@@ -271,6 +271,8 @@ int32_t WinMain(const ReaderOptions& options) {
   // more than once in one process).
   Reader_ResetState();
   Finder_Configure(options.stateFolder, options.magazine, options.resume);
+  // The volume the last run of this magazine left, before any music plays.
+  Finder_RestoreVolume();
   g_threadStart = THREAD_NOT_REQUESTED;
   g_viewerThread = nullptr;
   g_viewerDone = false;

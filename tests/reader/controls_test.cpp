@@ -269,6 +269,57 @@ TEST_F(ControlsTest, MuteUnfocusedSilencesOnlyWithTheOptionWhileTheKeyboardIsEls
   }
 }
 
+// The level goes with the magazine's reading state: kept when the reader
+// ends, given back at the next start before any music plays, and not
+// written at all by a run that never changed it.
+TEST_F(ControlsTest, TheLevelIsKeptWithTheReadingStateAndComesBackBeforeTheMusic) {
+  const std::string folder = "/state/tavrik";
+  auto stateText = [&]() {
+    for (const std::string& name : SysMemory_FileNames())
+      if (name.rfind(folder + "/", 0) == 0 && name.size() > 6 &&
+          name.compare(name.size() - 6, 6, ".state") == 0) {
+        auto bytes = SysMemory_GetFile(name);
+        return std::string(bytes->begin(), bytes->end());
+      }
+    return std::string("<none>");
+  };
+  struct Session {
+    std::vector<int32_t> keys;
+    std::vector<uint32_t> atStart;  // the gains set by the first page
+    std::vector<uint32_t> gains;    // the run's gains in all
+    const char* kept;               // the state file's volume line; null: no file
+  } sessions[] = {
+      {{}, {}, {}, nullptr},  // untouched: nothing written
+      {{VK_OEM_MINUS, VK_OEM_MINUS, VK_OEM_MINUS}, {}, {81, 64, 49}, "volume 7 on\n"},
+      {{'M'}, {49}, {49, 0}, "volume 7 muted\n"},  // 7 of 10 before any music
+      {{'M', VK_ADD, VK_ADD, VK_ADD}, {0}, {0, 49, 64, 81, 100}, "volume 10 on\n"},
+      {{}, {}, {}, "volume 10 on\n"},
+  };
+  int n = 0;
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(n++);
+    ResetSession();
+    UseMenu();
+    options_.stateFolder = folder;
+    options_.magazine = "/mags/harbour/tavrik.rs";
+    Start();
+    std::vector<uint32_t> atStart;
+    WindowMemory_PushAction([&] { atStart = BassMemory_MasterGains(); });
+    for (int32_t key : session.keys) Key(key);
+    WindowMemory_PushKey('X');
+    ReaderOutcome r = Run();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(atStart, session.atStart);
+    EXPECT_EQ(BassMemory_MasterGains(), session.gains);
+    std::string text = stateText();
+    if (!session.kept) {
+      EXPECT_EQ(text, "<none>");
+    } else {
+      EXPECT_NE(text.find(std::string("\n") + session.kept), std::string::npos) << text;
+    }
+  }
+}
+
 // Reading aloud ducks the music to a quarter and back to 100 beneath the
 // reader's level: back at 100 is back at 7 of 10, not at the full volume.
 TEST_F(ControlsTest, TheDuckUnderAVoiceEndsAtTheReadersOwnLevel) {
