@@ -18,6 +18,11 @@ class SharedWord {
     value_.store(value, std::memory_order_relaxed);
     return *this;
   }
+  // Sets desired only while the word still holds expected; false when
+  // another thread wrote it in between.
+  bool CompareExchange(uint32_t expected, uint32_t desired) {
+    return value_.compare_exchange_strong(expected, desired, std::memory_order_relaxed);
+  }
 
  private:
   std::atomic<uint32_t> value_;

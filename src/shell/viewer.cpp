@@ -322,7 +322,7 @@ void RunFrame() {
     PushAndOpen(g_pendingDocument);
   }
 
-  if (InputState.key == uint32_t(VK_ESCAPE) || InputState.buttons == MK_RBUTTON || g_backPending) {
+  if (key == uint32_t(VK_ESCAPE) || InputState.buttons == MK_RBUTTON || g_backPending) {
     g_backPending = false;
     if (InputState.buttons != 0) Input_TakePress();
     InputState.buttons = 0;
@@ -340,7 +340,12 @@ void RunFrame() {
   }
   StepHeld(&g_panelPress, held, now);
 
-  InputState.key = 0;
+  // DIVERGES(key-kept-until-read): the original set the key word to 0 at
+  // the end of every frame, so a key pressed after the frame's key checks
+  // and before its end was lost; the word is cleared only if it still
+  // holds the key this frame acted on, and a newer key is read by the next
+  // frame. Keys pressed faster than frames still replace each other.
+  InputState.key.CompareExchange(key, 0);
   if (quickClick) EndQuickClick(quick);
   Finder_Frame(key);
   if (g_authorMode) g_document = Author_ReloadChanged(g_document);

@@ -5,6 +5,8 @@
 // and the closing cut short by a press, and a press that does not.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "base/input.h"
 #include "base/notice.h"
+#include "document/document_links.h"
 #include "platform/bass_memory.h"
 #include "platform/dialog_memory.h"
 #include "platform/display_memory.h"
@@ -246,6 +249,40 @@ TEST_F(ReadingTest, AClickBetweenTwoFramesStillActsOnce) {
     EXPECT_EQ(Row("after"), Row("start") + 1) << "one step, as LINE down's";
     EXPECT_EQ(Row("later"), Row("after")) << "and no more";
   }
+}
+
+// A key that comes while the viewer opens a page, after its frame's key
+// checks: the allocator's hook stands for the window's thread, writing the
+// key word as the window procedure does at that moment.
+TEST_F(ReadingTest, AKeyPressedAfterTheFramesKeyChecksIsReadByTheNext) {
+  std::string menu = "<#SELC ART:ARTS/two.TK2#>the second page<#ENDS#>\r\n";
+  std::string two;
+  for (int32_t i = 0; i < kRows; i++) two += "row " + std::to_string(i) + "\r\n";
+  UseMagazine({{"ARTS/menu.TK2", Bytes(menu)}, {"ARTS/two.TK2", Bytes(two)}});
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", "ART:ARTS/two.TK2", &x, &y));
+  auto armed = std::make_shared<std::atomic<bool>>(false);
+  OpenTheReader();
+  WindowMemory_PushAction([armed] {
+    SysMemory_SetHeapFailure([armed](size_t) {
+      // The open of the second page: its request taken, its parse begun.
+      if (*armed && g_openPending == 0 && std::strcmp(g_pendingDocument, "ARTS/two.TK2") == 0) {
+        *armed = false;
+        InputState.key = uint32_t(VK_DOWN);
+      }
+      return false;
+    });
+    *armed = true;
+  });
+  Click(x, y);
+  WindowMemory_PushMouseMove(kRestX, kRestY);
+  Settle("two");
+  WindowMemory_PushAction([] { SysMemory_SetHeapFailure(nullptr); });
+  Quit();
+  ReaderOutcome r = Run();
+  EXPECT_EQ(r.code, 0);
+  EXPECT_FALSE(*armed) << "the key came during the open";
+  EXPECT_EQ(Row("two"), 1) << "the key that came during the open scrolled the new page";
 }
 
 TEST_F(ReadingTest, AQuickClickOpensALinkAndAQuickRightClickGoesBack) {
