@@ -255,7 +255,7 @@ void ConfirmFrame() {
   InputState.buttons = 0;
   Input_TakePress();  // and a click made meanwhile is not caught up with later
   AddressConfirm_Key(key);
-  InputState.key = 0;
+  InputState.key.CompareExchange(key, 0);  // a newer key is the next frame's (key-kept-until-read)
   ReadAloud_Follow(g_document);
 }
 
