@@ -55,10 +55,16 @@ struct ButtonPressRecord {
   SharedWord buttons;
   SharedWord count;
   SharedWord messages;
+  SharedWord pressMessages;  // messages, counted at the newest press
   SharedWord taken;
 };
 extern ButtonPressRecord g_lastPress;
 
 // Notes that the newest press was acted on (a link, a picture, the back
 // step, the panel or an edge took it).
-inline void Input_TakePress() { g_lastPress.taken = uint32_t(g_lastPress.count); }
+// The window procedure counts a press before it shows its button in
+// InputState: a caller that has just seen the button finds it counted.
+inline void Input_TakePress() {
+  std::atomic_thread_fence(std::memory_order_acquire);
+  g_lastPress.taken = uint32_t(g_lastPress.count);
+}

@@ -35,6 +35,7 @@ void Reader_ResetState() {
   g_lastPress.buttons = 0;
   g_lastPress.count = 0;
   g_lastPress.messages = 0;
+  g_lastPress.pressMessages = 0;
   g_lastPress.taken = 0;
   g_cursorRequest = CURSOR_NONE;
   g_hDC = nullptr;

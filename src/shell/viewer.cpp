@@ -68,6 +68,10 @@ struct QuickClick {
 bool CatchQuickClick(QuickClick* left) {
   uint32_t count = g_lastPress.count;
   if (count == g_lastPress.taken) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  // No message since the press: it is still down, and the frame sees it as
+  // it is (or will, once the window procedure has shown its button).
+  if (g_lastPress.messages == g_lastPress.pressMessages) return false;
   uint32_t pressed = g_lastPress.buttons & (MK_LBUTTON | MK_RBUTTON);
   if (!pressed || (InputState.buttons & pressed) != 0) return false;  // still held
   g_lastPress.taken = count;

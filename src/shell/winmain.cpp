@@ -163,25 +163,33 @@ intptr_t WindowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t l
     case WM_RBUTTONUP:
       // buttons holds the flags of the last mouse message; the last press
       // is kept beside it, for a click the viewer's frames fall around.
-      InputState.mouseX = uint32_t(lParam) & 0xFFFF;
-      InputState.mouseY = (uint32_t(lParam) >> 16) & 0xFFFF;
-      // A press on a box of the finder is the box's, not the page's (none
-      // opens while a link's address is asked about).
-      if (!AddressConfirm_Asking() &&
-          Finder_WindowMouse(message, uint32_t(wParam), int32_t(InputState.mouseX),
-                             int32_t(InputState.mouseY))) {
-        InputState.buttons = 0;
-        CarryOutCursorRequest();
-        break;
+      {
+        uint32_t x = uint32_t(lParam) & 0xFFFF;
+        uint32_t y = (uint32_t(lParam) >> 16) & 0xFFFF;
+        // A press on a box of the finder is the box's, not the page's (none
+        // opens while a link's address is asked about).
+        bool toFinder = !AddressConfirm_Asking() &&
+                        Finder_WindowMouse(message, uint32_t(wParam), int32_t(x), int32_t(y));
+        // The press is counted before the viewer can see its button, so a
+        // frame that acts on the button finds the press it took.
+        g_lastPress.messages = g_lastPress.messages + 1;
+        if (!toFinder && (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)) {
+          g_lastPress.x = x;
+          g_lastPress.y = y;
+          g_lastPress.buttons = uint32_t(wParam);
+          g_lastPress.pressMessages = uint32_t(g_lastPress.messages);
+          g_lastPress.count = g_lastPress.count + 1;
+        }
+        std::atomic_thread_fence(std::memory_order_release);
+        InputState.mouseX = x;
+        InputState.mouseY = y;
+        if (toFinder) {
+          InputState.buttons = 0;
+          CarryOutCursorRequest();
+          break;
+        }
       }
       InputState.buttons = uint32_t(wParam);
-      g_lastPress.messages = g_lastPress.messages + 1;
-      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
-        g_lastPress.x = uint32_t(InputState.mouseX);
-        g_lastPress.y = uint32_t(InputState.mouseY);
-        g_lastPress.buttons = uint32_t(wParam);
-        g_lastPress.count = g_lastPress.count + 1;
-      }
       if (message == WM_LBUTTONDOWN) {
         g_leftPresses = g_leftPresses + 1;
         Transitions_SkipPressed();
