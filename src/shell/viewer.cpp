@@ -316,6 +316,8 @@ void RunFrame() {
     case VK_UP: Document_LineUp(g_document); break;
     case VK_RIGHT: Document_PageDown(g_document, kTextHeight); break;
     case VK_LEFT: Document_PageUp(g_document, kTextHeight); break;
+    // DIVERGES(read-aloud-key): the original ignored T; it reads the page
+    // aloud from its first row on screen, and T again stops.
     case 'T': ReadAloud_Toggle(g_document); break;
     default: break;
   }
