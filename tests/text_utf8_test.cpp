@@ -5,6 +5,7 @@
 #include "document/text_utf8.h"
 
 #include "base/fatal.h"
+#include "base/utf8.h"
 #include "document/document.h"
 #include "platform/system.h"
 #include "platform/system_memory.h"
@@ -18,6 +19,36 @@
 #include <string>
 
 namespace {
+
+// Each length's first and last character, as the standard encodes them.
+TEST(Utf8, EachCharacterTakesTheBytesItsRangeGives) {
+  struct Case {
+    uint32_t c;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0x00, std::string(1, '\0')},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0xE9, "\xC3\xA9"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0x2591, "\xE2\x96\x91"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const Case& k : cases) {
+    uint8_t out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    int32_t n = Utf8_Put(k.c, out);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), size_t(n)), k.bytes)
+        << std::hex << k.c;
+    std::string appended = "x";
+    Utf8_Append(k.c, &appended);
+    EXPECT_EQ(appended, "x" + k.bytes) << std::hex << k.c;
+  }
+}
 
 std::string Convert(const std::string& bytes, int32_t codePage, Utf8Purpose purpose) {
   std::string out(size_t(Document_Utf8Room(int32_t(bytes.size()))), '\0');

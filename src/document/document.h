@@ -138,6 +138,10 @@ extern int32_t g_exportCounter;
 // "<#", listed tag or not, starts a construct that ends at the first "#>";
 // one without "#>" takes the rest of the text with it.
 int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out);
+// The same, and from (room for length offsets, or null) gets for each byte
+// kept its offset in text.
+int32_t Document_StripTagsWithOffsets(const uint8_t* text, int32_t length, uint8_t* out,
+                                      int32_t* from);
 
 // Writes the text without its tags to a new "art-<N>.txt" in the current
 // folder, N the counter or, when that file exists, the next number whose

@@ -20,6 +20,11 @@ int32_t g_exportCounter = 0;
 // it ends at the first "#>" (not at the first ">"); one without "#>" takes
 // the rest of the text with it.
 int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
+  return Document_StripTagsWithOffsets(text, length, out, nullptr);
+}
+
+int32_t Document_StripTagsWithOffsets(const uint8_t* text, int32_t length, uint8_t* out,
+                                      int32_t* from) {
   int32_t kept = 0;
   int32_t p = 0;
   while (p < length) {
@@ -29,6 +34,7 @@ int32_t Document_StripTags(const uint8_t* text, int32_t length, uint8_t* out) {
       if (q + 1 >= length) break;
       p = q + 2;
     } else {
+      if (from) from[kept] = p;
       out[kept++] = text[p++];
     }
   }

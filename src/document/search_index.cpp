@@ -1,6 +1,7 @@
 // The search index: folding, a document's lines and rows, and the query.
 #include "document/search_index.h"
 
+#include "base/utf8.h"
 #include "document/document.h"
 #include "document/markup_numbers.h"
 #include "document/markup_tags.h"
@@ -11,24 +12,6 @@
 #include <cstring>
 
 namespace {
-
-void AppendUtf8(uint32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(char(c));
-  } else if (c < 0x800) {
-    out->push_back(char(0xC0 | c >> 6));
-    out->push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(char(0xE0 | c >> 12));
-    out->push_back(char(0x80 | (c >> 6 & 0x3F)));
-    out->push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(char(0xF0 | c >> 18));
-    out->push_back(char(0x80 | (c >> 12 & 0x3F)));
-    out->push_back(char(0x80 | (c >> 6 & 0x3F)));
-    out->push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 // The letters of U+00C0 to U+00FF without their accents, lower case; '.'
 // for × and ÷, which stay as they are, and '*' for the letters written with
@@ -185,25 +168,6 @@ int32_t RowAt(const RunRows& runs, int32_t offset) {
   return runs.rows[size_t(it - runs.starts.begin()) - 1];
 }
 
-// The export's rule (Document_StripTags), keeping for each byte kept the
-// offset it had in the text.
-void StripWithOffsets(const uint8_t* text, int32_t length, std::string* out,
-                      std::vector<int32_t>* from) {
-  int32_t p = 0;
-  while (p < length) {
-    if (text[p] == '<' && p + 1 < length && text[p + 1] == '#') {
-      int32_t q = p + 1;
-      while (q + 1 < length && !(text[q] == '#' && text[q + 1] == '>')) q++;
-      if (q + 1 >= length) break;
-      p = q + 2;
-    } else {
-      out->push_back(char(text[p]));
-      from->push_back(p);
-      p++;
-    }
-  }
-}
-
 bool SpaceByte(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == 0; }
 
 }  // namespace
@@ -235,7 +199,7 @@ void Search_FoldCharacter(uint32_t c, std::string* out) {
   }
   if (c >= 0x370 && c <= 0x3FF) c = FoldGreek(c);
   if (c >= 0x400 && c <= 0x4FF) c = FoldCyrillic(c);
-  AppendUtf8(c, out);
+  Utf8_Append(c, out);
 }
 
 void Search_MakeFold(int32_t codePage, SearchFold* fold) {
@@ -307,9 +271,13 @@ void Search_ReadDocument(const std::string& name, const uint8_t* bytes, int32_t 
   doc->name = name;
   doc->plain.clear();
   doc->lines.clear();
-  std::vector<int32_t> from;
-  from.reserve(text.size());
-  StripWithOffsets(text.data(), len, &doc->plain, &from);
+  // The export's stripping, each byte kept with the offset it had.
+  std::vector<int32_t> from(text.size());
+  doc->plain.resize(text.size());
+  int32_t kept = Document_StripTagsWithOffsets(
+      text.data(), len, reinterpret_cast<uint8_t*>(doc->plain.data()), from.data());
+  doc->plain.resize(size_t(kept));
+  from.resize(size_t(kept));
   auto* plain = reinterpret_cast<const uint8_t*>(doc->plain.data());
   int32_t plainLength = int32_t(doc->plain.size());
   doc->title = Search_TitleOf(plain, plainLength);

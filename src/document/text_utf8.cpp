@@ -3,6 +3,7 @@
 #include "document/text_utf8.h"
 
 #include "base/fatal.h"
+#include "base/utf8.h"
 #include "document/document.h"
 #include "document/document_alloc.h"
 #include "document/document_lines.h"
@@ -15,23 +16,6 @@ int32_t g_exportUtf8 = 0;
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
-
-int32_t PutUtf8(uint32_t c, uint8_t* out) {
-  if (c < 0x80) {
-    out[0] = uint8_t(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = uint8_t(0xC0 | c >> 6);
-    out[1] = uint8_t(0x80 | (c & 0x3F));
-    return 2;
-  }
-  // The code pages hold nothing beyond the Basic Multilingual Plane.
-  out[0] = uint8_t(0xE0 | c >> 12);
-  out[1] = uint8_t(0x80 | (c >> 6 & 0x3F));
-  out[2] = uint8_t(0x80 | (c & 0x3F));
-  return 3;
-}
 
 // Shades, blocks, box-drawing pieces and the geometric shapes the code
 // pages draw frames and rules with: nothing a voice should name.
@@ -56,11 +40,11 @@ int32_t Document_TextToUtf8(const uint8_t* text, int32_t length, int32_t codePag
     } else {
       uint32_t c = Text_ByteToUnicode(codePage, b);
       if (!speech)
-        n += PutUtf8(c ? c : kReplacement, out + n);
+        n += Utf8_Put(c ? c : kReplacement, out + n);
       else if (IsLineArt(c))
         out[n++] = ' ';
       else if (c)
-        n += PutUtf8(c, out + n);
+        n += Utf8_Put(c, out + n);
     }
   }
   return n;

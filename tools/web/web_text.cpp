@@ -1,27 +1,10 @@
 // Code page bytes to UTF-8, escaping, and the site's own names.
 #include "web/web_text.h"
 
+#include "base/utf8.h"
 #include "platform/text.h"
 
 namespace {
-
-void AppendUtf8(std::string* out, uint32_t c) {
-  if (c < 0x80) {
-    out->push_back(char(c));
-  } else if (c < 0x800) {
-    out->push_back(char(0xC0 | c >> 6));
-    out->push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(char(0xE0 | c >> 12));
-    out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(char(0xF0 | c >> 18));
-    out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
-    out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    out->push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 bool Unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -40,7 +23,7 @@ std::string Web_Utf8FromCodePage(const std::string& bytes, int32_t codePage) {
     } else if (b == '\t') {
       out.push_back(' ');
     } else if (uint32_t c = Text_ByteToUnicode(codePage, b); c != 0) {
-      AppendUtf8(&out, c);
+      Utf8_Append(c, &out);
     }
   }
   return out;
