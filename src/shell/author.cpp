@@ -14,6 +14,7 @@
 #include "resources/picture_cache.h"
 #include "shell/author_page.h"
 #include "shell/compose.h"
+#include "shell/recovery_steps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,25 +54,6 @@ void CopyName(char* out, const char* name) {
   out[n] = 0;
 }
 
-struct ParseStep {
-  Document* doc;
-  const char* name;
-};
-void RunParse(void* context) {
-  auto* step = static_cast<ParseStep*>(context);
-  Document_Parse(step->doc, step->name);
-}
-
-struct LoadStep {
-  const char* name;
-  uint8_t* bytes;
-  int32_t length;
-};
-void RunLoad(void* context) {
-  auto* step = static_cast<LoadStep*>(context);
-  step->bytes = LoadBinary(step->name, &step->length);
-}
-
 struct ComposeStep {
   Document* doc;
   Picture panel;
@@ -87,12 +69,13 @@ void RunCompose(void* context) {
 // cannot be read now.
 int32_t LinkLine(const char* referrer, const char* name) {
   if (!Res_Exists(referrer)) return 0;
-  LoadStep step{referrer, nullptr, 0};
+  uint8_t* bytes = nullptr;
+  int32_t length = 0;
   char message[kMessageSize];
-  if (!Fatal_RunRecoverable(RunLoad, &step, message, sizeof message)) return 0;
-  int32_t at = Document_FindLinkTo(step.bytes, step.length, name);
-  int32_t line = at < 0 ? 0 : Document_LineAt(step.bytes, step.length, at);
-  Heap_Free(step.bytes);
+  if (!Recovery_Load(referrer, &bytes, &length, message, sizeof message)) return 0;
+  int32_t at = Document_FindLinkTo(bytes, length, name);
+  int32_t line = at < 0 ? 0 : Document_LineAt(bytes, length, at);
+  Heap_Free(bytes);
   return line;
 }
 
@@ -224,9 +207,8 @@ Document* Author_Open(const char* name, int32_t topRow, const char* referrer) {
   // through here gives it back.
   std::unique_ptr<Document> held(Document_New());
   Document* doc = held.get();
-  ParseStep step{doc, wanted};
   char message[kMessageSize];
-  if (Fatal_RunRecoverable(RunParse, &step, message, sizeof message)) {
+  if (Recovery_Parse(doc, wanted, message, sizeof message)) {
     // A file that got shorter than the row kept is shown from its last row.
     int32_t last = Document_LastTopRow(doc);
     Document_SetTopRow(doc, topRow < last ? topRow : last);

@@ -15,6 +15,7 @@
 #include "shell/author.h"
 #include "shell/finder_draw.h"
 #include "shell/reading_state.h"
+#include "shell/recovery_steps.h"
 #include "shell/search_build.h"
 #include "shell/viewer.h"
 #include "sound/volume.h"
@@ -133,40 +134,22 @@ std::string ShortText(const std::string& s, size_t max) {
 
 // --- Documents, checked before they are opened ---------------------------------
 
-struct LoadStep {
-  const char* name;
-  uint8_t* bytes = nullptr;
-  int32_t length = 0;
-};
-void RunLoad(void* context) {
-  auto* step = static_cast<LoadStep*>(context);
-  step->bytes = LoadBinary(step->name, &step->length);
-}
-
-struct ParseStep {
-  Document* doc;
-  const char* name;
-};
-void RunParse(void* context) {
-  auto* step = static_cast<ParseStep*>(context);
-  Document_Parse(step->doc, step->name);
-}
-
 // Whether a document a file of this run's past names opens now: it is in
 // the magazine, it can be read, and every picture it preloads is there in
 // a format a loader takes. Never fatal.
 bool DocumentOpens(const std::string& name) {
   if (name.empty() || name.size() >= size_t(kDocumentNameSize) || !Res_Exists(name.c_str()))
     return false;
-  LoadStep step{name.c_str()};
+  uint8_t* bytes = nullptr;
+  int32_t length = 0;
   char message[128];
-  if (!Fatal_RunRecoverable(RunLoad, &step, message, sizeof message)) return false;
+  if (!Recovery_Load(name.c_str(), &bytes, &length, message, sizeof message)) return false;
   bool ok = true;
-  for (const std::string& picture : Search_PictureNames(step.bytes, step.length)) {
+  for (const std::string& picture : Search_PictureNames(bytes, length)) {
     PictureFormat f = Picture_FormatOf(picture.c_str());
     if ((f != PICTURE_PNG && f != PICTURE_GIF) || !Res_Exists(picture.c_str())) ok = false;
   }
-  Heap_Free(step.bytes);
+  Heap_Free(bytes);
   return ok;
 }
 
@@ -174,9 +157,8 @@ bool DocumentOpens(const std::string& name) {
 // written as every fatal error's is, and nothing ends).
 Document* ParseOrNull(const std::string& name) {
   std::unique_ptr<Document> held(Document_New());
-  ParseStep step{held.get(), name.c_str()};
   char message[128];
-  if (Fatal_RunRecoverable(RunParse, &step, message, sizeof message)) return held.release();
+  if (Recovery_Parse(held.get(), name.c_str(), message, sizeof message)) return held.release();
   Document_Delete(held.release());
   return nullptr;
 }
