@@ -41,6 +41,19 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>* out, std::stri
   return true;
 }
 
+// Writes bytes into out, the file name just opened, and closes it; a file
+// that could not be written whole, its close included (a full disk shows
+// there), is removed again and named in *error.
+bool WriteAndClose(SysFile* out, const std::string& name, const uint8_t* bytes, size_t size,
+                   std::string* error) {
+  bool written = size == 0 || Sys_FileWrite(out, bytes, size) == size;
+  bool closed = Sys_FileClose(out);
+  if (written && closed) return true;
+  *error = "cannot write " + name + " (is the disk full?)";
+  if (Sys_FileRemove(name.c_str())) *error += "; the partial file was removed";
+  return false;
+}
+
 // Writes bytes as the whole of the file name; a file that could not be
 // written whole, its close included (a full disk shows there), is removed
 // again and named in *error.
@@ -51,12 +64,7 @@ bool WriteWholeFile(const std::string& name, const uint8_t* bytes, size_t size,
     *error = "cannot create " + name;
     return false;
   }
-  bool written = size == 0 || Sys_FileWrite(out, bytes, size) == size;
-  bool closed = Sys_FileClose(out);
-  if (written && closed) return true;
-  *error = "cannot write " + name + " (is the disk full?)";
-  if (Sys_FileRemove(name.c_str())) *error += "; the partial file was removed";
-  return false;
+  return WriteAndClose(out, name, bytes, size, error);
 }
 
 std::string Below(const std::string& dir, const std::string& name) {
@@ -74,12 +82,7 @@ bool WriteWholeFileBelow(const std::string& dir, const std::string& rel, const u
                   : "cannot create " + name + ": " + Sys_FileError();
     return false;
   }
-  bool written = size == 0 || Sys_FileWrite(out, bytes, size) == size;
-  bool closed = Sys_FileClose(out);
-  if (written && closed) return true;
-  *error = "cannot write " + name + " (is the disk full?)";
-  if (Sys_FileRemove(name.c_str())) *error += "; the partial file was removed";
-  return false;
+  return WriteAndClose(out, name, bytes, size, error);
 }
 
 std::string ScanProblem(const ResScanResult& r) {

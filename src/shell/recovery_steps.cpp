@@ -27,8 +27,7 @@ void RunParse(void* context) {
 
 }  // namespace
 
-bool Recovery_Load(const char* name, uint8_t** bytes, int32_t* length, char* message,
-                   size_t size) {
+bool Recovery_Load(const char* name, uint8_t** bytes, int32_t* length, char* message, size_t size) {
   LoadStep step{name, nullptr, 0};
   if (!Fatal_RunRecoverable(RunLoad, &step, message, size)) return false;
   *bytes = step.bytes;
