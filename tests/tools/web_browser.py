@@ -6,7 +6,8 @@ leads to its page, the panel's setup button to the setup page, the search
 box finds a word from deep in one page, a page with tunes says how to hear
 them, and no request ever leaves the site's folder. Served by tavrik-web
 --serve on 127.0.0.1 in a 1280-pixel window: the page is twice 640 and a
-click on a scaled link area opens its page; a tune link plays (a Web Audio
+click on a scaled link area opens its page (in a 400-pixel one it shrinks to
+fit); a tune link plays (a Web Audio
 analyser on the page's player hears it), the tune goes on across a link to
 another page, F9 silences it and F1 starts the first tune; the reader's keys
 scroll by its rows and Esc goes back; the text layer's lines are whole.
@@ -274,6 +275,19 @@ def served(tool, site, work, pages):
         shown = browser.js("document.querySelector('img.picture').getBoundingClientRect().width")
         check(shown == 640, "in an 800-pixel window the page is 640 pixels wide (%r)" % shown)
         browser.shot(os.path.join(work, "page-800.png"))
+        # In a window narrower than the page (a phone) it shrinks to fit, no
+        # sideways scrolling, its areas with it.
+        browser.width(400)
+        browser.open(base + tuned)
+        narrow = browser.js("(() => { const i = document.querySelector('img.picture'); const r = i.getBoundingClientRect();"
+                            " const a = document.querySelector('map[name=links] area');"
+                            " return [r.width, document.documentElement.scrollWidth, getComputedStyle(i).imageRendering,"
+                            " a.coords, a.getAttribute('data-coords')]; })()")
+        check(narrow[0] == 400 and narrow[1] <= 400 and narrow[2] != "pixelated",
+              "in a 400-pixel window the page is 400 wide, smoothed, with no sideways scroll: %r" % narrow[:3])
+        check([int(v) for v in narrow[3].split(",")] == [int(int(v) * 400 / 640 + 0.5) for v in narrow[4].split(",")],
+              "its link areas shrink with it: %s for %s" % (narrow[3], narrow[4]))
+        browser.shot(os.path.join(work, "page-400.png"))
         browser.width(1280)
         browser.open(base + tuned)
         geometry = browser.js("(() => { const i = document.querySelector('img.picture'); const r = i.getBoundingClientRect();"

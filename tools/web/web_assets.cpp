@@ -15,10 +15,12 @@ a { color: #ffd27a; }
   padding: 3px 6px; font: inherit; }
 .search button { background: #1b2b45; color: #ffd27a; border: 1px solid #3a5276; font: inherit; cursor: pointer; }
 /* The page at a whole multiple of its 640 pixels (--scale, set by tavrik.js
-   to the most that fits the window), every pixel a crisp square. */
+   to the most that fits the window), every pixel a crisp square; in a window
+   narrower than 640 (a phone) it shrinks to the window's width, smoothed. */
 :root { --scale: 1; }
 .screen { width: calc(640px * var(--scale)); margin: 0 auto; }
 .screen img { display: block; width: 100%; height: auto; image-rendering: pixelated; }
+.shrunk .screen img { image-rendering: auto; }
 .panel-top { position: sticky; top: 0; z-index: 1; }
 .panel-bottom { position: sticky; bottom: 0; z-index: 1; }
 .page { position: relative; line-height: 0; }
@@ -149,7 +151,8 @@ const char kWebSearchScript[] =
 
 const char kWebReaderScript[] =
     R"js(// The reader's ways in the browser: the page at whole multiples of its
-// pixels with its links following the scale, the reader's keys (the arrows,
+// pixels (shrunk to a window narrower than it) with its links following the
+// scale, the reader's keys (the arrows,
 // PgUp, PgDn, Home, End, Esc back, F1 to F3 the tunes, F9 silence), the
 // music played in the page through libopenmpt (music/), and page changes
 // made in the page itself where the site is served, so the tune plays on.
@@ -161,15 +164,17 @@ const char kWebReaderScript[] =
   // --- Scale -----------------------------------------------------------------
   function fitScale() {
     var width = document.documentElement.clientWidth || window.innerWidth;
-    var s = Math.max(1, Math.floor(width / WIDTH));
+    // Whole multiples from 640 up; below it the page shrinks to the window.
+    var s = width >= WIDTH ? Math.floor(width / WIDTH) : Math.max(0.25, width / WIDTH);
     if (s !== scale || !document.documentElement.style.getPropertyValue("--scale")) {
       scale = s;
       document.documentElement.style.setProperty("--scale", String(s));
+      document.documentElement.classList.toggle("shrunk", s < 1);
     }
     var areas = document.querySelectorAll("area[data-coords]");
     Array.prototype.forEach.call(areas, function (a) {
       a.coords = a.getAttribute("data-coords").split(",").map(function (v) {
-        return String(parseInt(v, 10) * scale);
+        return String(Math.round(parseInt(v, 10) * scale));
       }).join(",");
     });
   }
