@@ -28,11 +28,12 @@ const char kUsage[] =
     "into OUTDIR: index.html with a search over every page, and one page for\n"
     "every document the contents (ARTS/menu.TK2) reach through their links,\n"
     "plus the setup page. Each page shows the document as the reader draws it,\n"
-    "at the most whole multiples of its 640 pixels the window holds, its links\n"
-    "clickable, the panel around it and its text beneath; the arrow keys, PgUp,\n"
-    "PgDn, Home, End and Esc (back) work as in the reader. The tunes play in the\n"
-    "page (F1 to F3, their links; F9 and SILENT stop them) through libopenmpt in\n"
-    "the browser, held in OUTDIR/music; the site needs nothing outside OUTDIR.\n"
+    "at the most whole multiples of its 640 pixels the window holds (shrunk to\n"
+    "a narrower window), its links clickable, the panel around it and its text\n"
+    "beneath; the arrow keys, PgUp, PgDn, Home, End and Esc (back) work as in\n"
+    "the reader. The tunes play in the page (F1 to F3, their links; F9 and\n"
+    "SILENT stop them) through libopenmpt in the browser, held in OUTDIR/music;\n"
+    "the site needs nothing outside OUTDIR.\n"
     "Without the panel's artwork the pages are the text area alone. Links the\n"
     "reader could not follow, and modules it would not play, are left out and\n"
     "reported.\n"
@@ -78,7 +79,7 @@ int Serve(int argc, char** argv, int i) {
 int main(int argc, char** argv) {
   WebOptions options;
   int i = 1;
-  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; i++) {
+  while (i < argc && argv[i][0] == '-' && argv[i][1] == '-') {
     std::string option = argv[i];
     if (option == "--help") {
       std::fputs(kUsage, stdout);
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         !Text_IsKnownCodePage(int32_t(page)))
       return Usage();
     options.codePage = int32_t(page);
-    i++;
+    i += 2;  // the option and its number
   }
   if (argc - i != 2) return Usage();
   options.magazine = argv[i];
