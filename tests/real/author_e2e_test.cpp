@@ -7,16 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/fatal.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
@@ -25,25 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Pixels of the text area (rows 60 to 351) that differ between two shots.
+// Pixels of the text area (rows 60 to 351) that differ between two shots;
+// -1 when either is missing.
 int TextAreaDifferences(const std::vector<Rgb8>& a, const std::vector<Rgb8>& b) {
   if (a.empty() || b.empty()) return -1;
-  int n = 0;
-  for (int y = 60; y < 352; y++)
-    for (int x = 0; x < 640; x++) {
-      Rgb8 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-      n += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
-    }
-  return n;
+  return Differences(a, b, 0, 60, 640, 352);
 }
 
 // The screen once its text area differs from before by more than a few
@@ -61,24 +49,11 @@ std::vector<Rgb8> WaitForChange(const std::vector<Rgb8>& before, int seconds, do
   return {};
 }
 
-// Whether the shot holds the panel's bottom strip (the rows no page covers).
-bool ShowsPanel(const std::vector<Rgb8>& shot, const Picture& panel) {
-  if (shot.empty()) return false;
-  for (int y = 466; y < 480; y++)
-    for (int x = 0; x < 640; x += 3) {
-      uint16_t w = panel.pixels[y * 640 + x];
-      Rgb8 p = PixelAt(shot, x, y);
-      int r = (w >> 10 & 31) * 255 / 31, g = (w >> 5 & 31) * 255 / 31, b = (w & 31) * 255 / 31;
-      if (std::abs(p.r - r) > 10 || std::abs(p.g - g) > 10 || std::abs(p.b - b) > 10) return false;
-    }
-  return true;
-}
-
 // The screen once it settles: two shots in a row alike.
 std::vector<Rgb8> SettledShot() {
   std::vector<Rgb8> last = ScreenShot();
   for (int i = 0; i < 20; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Pause(200);
     std::vector<Rgb8> shot = ScreenShot();
     if (!shot.empty() && TextAreaDifferences(last, shot) == 0) return shot;
     last = shot;
@@ -113,9 +88,7 @@ TEST(AuthorEndToEnd, AWrittenPageShowsAtOnceAFailingOneShowsItsErrorAndXEndsAsAl
                       {{"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
   XDoTool({"key", "Return"});  // OK
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!ShowsPanel(ScreenShot(), panel) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  WaitForPanel(panel, 30);     // the cover over; the settled shot below must show it
   ASSERT_TRUE(FocusWindow("Tavrik"));
   std::vector<Rgb8> first = SettledShot();
   ASSERT_TRUE(ShowsPanel(first, panel)) << "no page after the cover";

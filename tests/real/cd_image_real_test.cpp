@@ -7,6 +7,7 @@
 #include "platform/cd_image.h"
 #include "platform/cd_image_sheet.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "sound/cdaudio.h"
 
@@ -23,9 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -138,32 +137,11 @@ int ToneOf(const Window& w) {
   return -1;
 }
 
-// The left channel of a 16-bit stereo file of the disk driver.
-std::vector<float> LeftChannel(const fs::path& file, size_t fromFrame = 0) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<float> s;
-  for (size_t i = fromFrame * 4; i + 3 < raw.size(); i += 4)
-    s.push_back(float(int16_t(uint16_t(raw[i] | raw[i + 1] << 8))));
-  return s;
-}
-
-// The trace of a whole normal run, as standard output holds it: nothing
-// the new keys and options do adds a line.
-std::string NormalTrace() {
-  std::string expected;
-  for (const char* line :
-       {"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
-        "g_pDD->SetDisplayMode(15)", "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
-        "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
-        "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."})
-    expected += std::string("\n DEBUG: ") + line + " ";
-  return expected;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The left channel of a 16-bit stereo file of the disk driver, as the
+// measures take it.
+std::vector<float> LeftSamples(const fs::path& file, size_t fromFrame = 0) {
+  std::vector<int16_t> left = LeftChannel(file, fromFrame);
+  return {left.begin(), left.end()};
 }
 
 class CdImageRealTest : public ::testing::Test {
@@ -188,11 +166,7 @@ class CdImageRealTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  size_t OutputFrames() const {
-    std::error_code ec;
-    auto n = fs::file_size(dir_ / "out.raw", ec);
-    return ec ? 0 : size_t(n / 4);
-  }
+  size_t OutputFrames() const { return SizeOf(dir_ / "out.raw") / 4; }
 
   // The output from just after now (what was mixed already may come
   // first), seconds of it.
@@ -200,9 +174,8 @@ class CdImageRealTest : public ::testing::Test {
     size_t from = OutputFrames() + 8192;
     size_t frames = size_t(seconds * kRate);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (OutputFrames() < from + frames && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::vector<float> s = LeftChannel(dir_ / "out.raw", from);
+    while (OutputFrames() < from + frames && std::chrono::steady_clock::now() < until) Pause(5);
+    std::vector<float> s = LeftSamples(dir_ / "out.raw", from);
     s.resize(std::min(s.size(), frames));
     EXPECT_EQ(s.size(), frames) << "the driver wrote too little";
     return Measure(s);
@@ -262,7 +235,7 @@ TEST_F(CdImageRealTest, ATrackPlaysToItsEndAndNoFurther) {
   ASSERT_EQ(BASS_CDPlay(2, 0, 1), 1);
   Window playing = Next(1.0);
   EXPECT_EQ(ToneOf(playing), 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  Pause(2500);
   EXPECT_EQ(Next(1.0).peak, 0.0) << "the last track ended, nothing after it";
   struct Case {
     BassDword track;
@@ -367,9 +340,7 @@ TEST(CdImageEndToEnd, TheReaderPlaysADiscImageWithItsFunctionKeys) {
   if (!XServer_Need(&why)) GTEST_SKIP() << why;
   fs::path folder = fs::temp_directory_path() / ("tavrik-cd-e2e-" + std::to_string(getpid()));
   fs::remove_all(folder);
-  fs::create_directories(folder / "mag");
-  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
-    fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder / "mag" / name);
+  CopyDemoMagazine(folder / "mag");
   fs::path cue = MakeBinImage(folder / "disc");
 
   fs::path output = folder / "out.txt", audio = folder / "audio.raw";
@@ -378,10 +349,10 @@ TEST(CdImageEndToEnd, TheReaderPlaysADiscImageWithItsFunctionKeys) {
   ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
   XDoTool({"key", "Return"});  // OK: the music on, the first tune
   ASSERT_TRUE(FocusWindow("Tavrik"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));  // the tune plays
+  Pause(3000);  // the tune plays
   for (const char* key : {"F6", "F6", "F7", "F7", "F8", "F5", "F6", "F5", "F6", "F8"}) {
     XDoTool({"key", key});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    Pause(1600);
   }
   XDoTool({"key", "x"});
   EXPECT_EQ(program.Wait(30), 0);
@@ -389,7 +360,7 @@ TEST(CdImageEndToEnd, TheReaderPlaysADiscImageWithItsFunctionKeys) {
 
   // The file in windows of 50 ms: a track's tone, the music, or silence;
   // then runs of half a second or more of one kind.
-  std::vector<float> s = LeftChannel(audio);
+  std::vector<float> s = LeftSamples(audio);
   const size_t window = kRate / 20;
   std::vector<int> kinds;  // 0 to 2 a tone, 3 music, 4 silence
   for (size_t at = 0; at + window <= s.size(); at += window) {

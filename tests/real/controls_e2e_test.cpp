@@ -7,20 +7,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/fatal.h"
 #include "document/document.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
@@ -32,49 +29,6 @@ namespace {
 
 constexpr size_t kBytesPerSecond = 44100 * 4;  // 16-bit stereo at 44100 Hz
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ReadText(const fs::path& path) {
-  std::vector<uint8_t> b = ReadFile(path);
-  return {b.begin(), b.end()};
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void Click(int x, int y) {
-  XDoTool({"mousemove", std::to_string(x), std::to_string(y)});
-  Sleep(150);
-  XDoTool({"mousedown", "1"});
-  Sleep(150);
-  XDoTool({"mouseup", "1"});
-}
-
-int Differences(const std::vector<Rgb8>& a, const std::vector<Rgb8>& b, int x0, int y0, int x1,
-                int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++) {
-      Rgb8 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-      n += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
-    }
-  return n;
-}
-
-// The loudness of the 16-bit samples in [from, to) of raw, in dB of full scale.
-double Loudness(const std::vector<uint8_t>& raw, size_t from, size_t to) {
-  double sum = 0;
-  size_t n = 0;
-  for (size_t i = from & ~size_t(1); i + 1 < to && i + 1 < raw.size(); i += 2, n++) {
-    int16_t s = int16_t(raw[i] | raw[i + 1] << 8);
-    sum += double(s) * s;
-  }
-  if (n == 0 || sum == 0) return -200;
-  return 20 * std::log10(std::sqrt(sum / double(n)) / 32768.0);
-}
-
 class ControlsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,9 +36,7 @@ class ControlsEndToEnd : public ::testing::Test {
     if (!XServer_Need(&why)) GTEST_SKIP() << why;
     folder_ = fs::temp_directory_path() / ("tavrik-controls-" + std::to_string(getpid()));
     fs::remove_all(folder_);
-    fs::create_directories(folder_ / "mag");
-    for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
-      fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder_ / "mag" / name);
+    CopyDemoMagazine(folder_ / "mag");
     // The desktop's opener, standing in: it writes down what it was given.
     fs::create_directories(folder_ / "bin");
     std::ofstream(folder_ / "bin" / "xdg-open")
@@ -116,19 +68,15 @@ class ControlsEndToEnd : public ::testing::Test {
   // The first page, once the cover was skipped and the panel is up.
   std::vector<Rgb8> FirstPage() {
     XDoTool({"key", "space"});
-    Sleep(1500);
+    Pause(1500);
     XDoTool({"mousemove", "600", "250"});
-    Sleep(400);
+    Pause(400);
     return ScreenShot();
   }
 
-  size_t AudioBytes() {
-    std::error_code ec;
-    auto size = fs::file_size(folder_ / "audio.raw", ec);
-    return ec ? 0 : size_t(size);
-  }
+  size_t AudioBytes() { return SizeOf(folder_ / "audio.raw"); }
   void WaitForAudio(size_t bytes) {
-    for (int i = 0; i < 400 && AudioBytes() < bytes; i++) Sleep(50);
+    for (int i = 0; i < 400 && AudioBytes() < bytes; i++) Pause(50);
   }
 
   fs::path folder_;
@@ -149,7 +97,7 @@ TEST_F(ControlsEndToEnd, AWebLinkShowsItsAddressAndLeavesOnlyOnEnter) {
   // Esc: the question goes, nothing leaves, the page as it was.
   Click(x, y);
   XDoTool({"mousemove", "600", "250"});
-  Sleep(500);
+  Pause(500);
   std::vector<Rgb8> asked = ScreenShot();
   ASSERT_FALSE(asked.empty());
   // The box's gold frame, and the address in near-white letters in it.
@@ -165,29 +113,29 @@ TEST_F(ControlsEndToEnd, AWebLinkShowsItsAddressAndLeavesOnlyOnEnter) {
   EXPECT_GT(whiteInk, 100) << "the address is written in the box";
   EXPECT_EQ(Differences(menu, asked, 0, 0, 640, 60), 0) << "the panel above it as it was";
   XDoTool({"key", "Escape"});
-  Sleep(500);
+  Pause(500);
   EXPECT_EQ(Differences(menu, ScreenShot(), 0, 0, 640, 480), 0) << "the contents as they were";
   EXPECT_FALSE(fs::exists(folder_ / "opened.txt")) << "nothing was handed to the desktop";
 
   // Enter: the address goes to the desktop.
   Click(x, y);
   XDoTool({"mousemove", "600", "250"});
-  Sleep(500);
+  Pause(500);
   XDoTool({"key", "Return"});
-  for (int i = 0; i < 100 && !fs::exists(folder_ / "opened.txt"); i++) Sleep(50);
-  Sleep(200);
+  for (int i = 0; i < 100 && !fs::exists(folder_ / "opened.txt"); i++) Pause(50);
+  Pause(200);
   EXPECT_EQ(ReadText(folder_ / "opened.txt"), "http://www.example.org/tavrik/\n");
 
   // The volume's notice over the panel's bottom line, the page untouched.
   XDoTool({"key", "minus"});
-  Sleep(300);
+  Pause(300);
   std::vector<Rgb8> notice = ScreenShot();
   ASSERT_FALSE(notice.empty());
   EXPECT_EQ(Differences(menu, notice, 0, 0, 640, 462), 0) << "the page as it was";
   EXPECT_GT(Differences(menu, notice, 0, 462, 640, 480), 200) << "\"volume 9 of 10\" is up";
 
   XDoTool({"key", "x"});
-  Sleep(300);
+  Pause(300);
   XDoTool({"key", "space"});
   EXPECT_EQ(program->Wait(30), 0);
   std::string trace = ReadText(folder_ / "out.txt");
@@ -206,13 +154,13 @@ TEST_F(ControlsEndToEnd, TheMusicIsHeardAtTheLevelChosenAndNotAtAllMuted) {
     WaitForAudio(8 * kBytesPerSecond);
     if (mutedFrom) {
       XDoTool({"key", "m"});
-      Sleep(400);
+      Pause(400);
       *mutedFrom = AudioBytes();
-      Sleep(1500);
+      Pause(1500);
       *mutedTo = AudioBytes();
     }
     XDoTool({"key", "x"});
-    Sleep(300);
+    Pause(300);
     XDoTool({"key", "space"});
     EXPECT_EQ(program->Wait(30), 0);
     return ReadFile(folder_ / "audio.raw");

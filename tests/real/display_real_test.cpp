@@ -6,6 +6,7 @@
 // it refuses.
 #include "platform/display.h"
 #include "platform/window_real.h"
+#include "real/support/reader_checks.h"
 #include "real/support/real_window.h"
 #include "real/support/xserver.h"
 
@@ -85,11 +86,6 @@ class DisplayRealTest : public ::testing::Test {
 
   OpenDisplay d_;
 };
-
-bool Near(Rgb8 got, int r, int g, int b) {
-  auto close = [](int a, int b) { return std::abs(a - b) <= 10; };
-  return close(got.r, r) && close(got.g, g) && close(got.b, b);
-}
 
 #define EXPECT_PIXEL(shot, x, y, R_, G_, B_)                                                       \
   do {                                                                                             \

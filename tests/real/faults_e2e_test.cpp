@@ -11,25 +11,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/screenshot_real.h"
 #include "platform/system.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "resources/archive_pack.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A folder of its own for a test, removed at its end.
 struct TestFolder {
@@ -65,8 +59,7 @@ void WriteMagazine(const fs::path& folder, const std::vector<std::string>& witho
 
 // True once no process pid runs any more (gone, or a zombie nobody reaps).
 bool Ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::string text = ReadText("/proc/" + std::to_string(pid) + "/stat");
   size_t close = text.rfind(')');
   return text.empty() || close == std::string::npos || text.substr(close + 2, 1) == "Z";
 }
@@ -75,7 +68,7 @@ bool EndsWithin(pid_t pid, int seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     if (Ended(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pause(50);
   }
   return Ended(pid);
 }
@@ -96,7 +89,7 @@ bool BoxIsDrawn(const std::string& title) {
       Rgb8 p = PixelAt(shot, x + 60, y + 8);
       if (p.b > 100 && p.r < 60) return true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Pause(100);
   }
   return false;
 }
@@ -293,12 +286,12 @@ TEST(FaultsEndToEnd, SavesThatDoNotFitSaySoAndLeaveNothing) {
                       folder.path / "out.txt", {{"SDL_AUDIODRIVER", "dummy"}},
                       folder.path / "err.txt", 1024);
   PressOk();
-  std::this_thread::sleep_for(std::chrono::seconds(13));  // the cover, then the contents
+  Pause(13000);  // the cover, then the contents
   ASSERT_TRUE(FocusWindow("Tavrik"));
   XDoTool({"key", "F12"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Pause(500);
   XDoTool({"key", "s"});  // the contents page: some 3 KB of text
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  Pause(1500);
   XDoTool({"key", "x"});
   EXPECT_EQ(program.Wait(20), 0);
   std::string err = ReadText(folder.path / "err.txt");

@@ -8,18 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/fatal.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "resources/picture.h"
 #include "resources/picture_load.h"
@@ -29,49 +25,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-int Differences(const std::vector<Rgb8>& a, const std::vector<Rgb8>& b, int x0, int y0, int x1,
-                int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++) {
-      Rgb8 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-      n += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
-    }
-  return n;
-}
-
-bool Near(Rgb8 p, int r, int g, int b) {
-  return std::abs(p.r - r) <= 10 && std::abs(p.g - g) <= 10 && std::abs(p.b - b) <= 10;
-}
-
 // The pixels of a box's gold rule down its left edge, from top to bottom.
 int RulePixels(const std::vector<Rgb8>& shot, int x, int top, int bottom) {
   int n = 0;
   for (int y = top; y < bottom; y++) n += Near(PixelAt(shot, x, y), 120, 92, 48);
   return n;
-}
-
-// The screen once its bottom rows hold the panel's (no cover, no box),
-// within seconds; empty when it never does.
-std::vector<Rgb8> WaitForPanel(const Picture& panel, int seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    std::vector<Rgb8> shot = ScreenShot();
-    if (!shot.empty()) {
-      int wrong = 0;
-      for (int y = 466; y < 480; y++)
-        for (int x = 0; x < 640; x += 3) {
-          uint16_t w = panel.pixels[y * 640 + x];
-          int r = (w >> 10 & 31) * 255 / 31, g = (w >> 5 & 31) * 255 / 31, b = (w & 31) * 255 / 31;
-          wrong += !Near(PixelAt(shot, x, y), r, g, b);
-        }
-      if (wrong == 0) return shot;
-    }
-    Pause(250);
-  }
-  return {};
 }
 
 class FinderEndToEnd : public ::testing::Test {
@@ -81,9 +39,7 @@ class FinderEndToEnd : public ::testing::Test {
     if (!XServer_Need(&why)) GTEST_SKIP() << why;
     folder_ = fs::temp_directory_path() / ("tavrik-finder-e2e-" + std::to_string(getpid()));
     fs::remove_all(folder_);
-    fs::create_directories(folder_ / "mag");
-    for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
-      fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder_ / "mag" / name);
+    CopyDemoMagazine(folder_ / "mag");
     fs::path previous = fs::current_path();
     fs::current_path(folder_ / "mag");
     LoadPNG("DATA/panel.png", &panel_);

@@ -8,19 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/fatal.h"
 #include "document/document.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "resources/archive.h"
 #include "resources/picture_load.h"
@@ -30,62 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A left click held as a hand holds it: a frame or more.
-void Click(int x, int y) {
-  XDoTool({"mousemove", std::to_string(x), std::to_string(y)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  XDoTool({"mousedown", "1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  XDoTool({"mouseup", "1"});
-}
-
-int Differences(const std::vector<Rgb8>& a, const std::vector<Rgb8>& b, int x0, int y0, int x1,
-                int y1) {
-  int n = 0;
-  for (int y = y0; y < y1; y++)
-    for (int x = x0; x < x1; x++) {
-      Rgb8 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-      n += std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8;
-    }
-  return n;
-}
-
-// The screen once it holds the panel's bottom strip (the rows no page
-// covers), within seconds; empty when it never does.
-std::vector<Rgb8> WaitForPanel(const Picture& panel, int seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    std::vector<Rgb8> shot = ScreenShot();
-    if (!shot.empty()) {
-      int wrong = 0;
-      for (int y = 466; y < 480; y++)
-        for (int x = 0; x < 640; x += 3) {
-          uint16_t w = panel.pixels[y * 640 + x];
-          Rgb8 p = PixelAt(shot, x, y);
-          int r = (w >> 10 & 31) * 255 / 31, g = (w >> 5 & 31) * 255 / 31, b = (w & 31) * 255 / 31;
-          wrong += std::abs(p.r - r) > 10 || std::abs(p.g - g) > 10 || std::abs(p.b - b) > 10;
-        }
-      if (wrong == 0) return shot;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return {};
-}
-
 TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   std::string why;
   if (!XServer_Need(&why)) GTEST_SKIP() << why;
 
   fs::path folder = fs::temp_directory_path() / ("tavrik-e2e-" + std::to_string(getpid()));
   fs::remove_all(folder);
-  fs::create_directories(folder / "mag");
-  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
-    fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder / "mag" / name);
+  CopyDemoMagazine(folder / "mag");
 
   // What the screen and the export must hold, from the issue itself.
   fs::path previous = fs::current_path();
@@ -113,11 +59,11 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   std::vector<Rgb8> menu = WaitForPanel(panel, 30);
   ASSERT_FALSE(menu.empty()) << "no page after the cover";
   ASSERT_TRUE(FocusWindow("Tavrik"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Pause(500);
   menu = ScreenShot();
 
   Click(storyX, storyY);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Pause(800);
   std::vector<Rgb8> article = ScreenShot();
   ASSERT_FALSE(article.empty());
   EXPECT_GT(Differences(menu, article, 0, 60, 640, 352), 20000) << "the text area changed";
@@ -126,23 +72,23 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
   XDoTool({"key", "s"});
   // The export's pause, then "saved art-0.txt" over the hint line for two
   // seconds: the page above it as it was.
-  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  Pause(900);
   std::vector<Rgb8> saved = ScreenShot();
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(Differences(article, saved, 0, 0, 640, 462), 0) << "the page as it was";
   EXPECT_GT(Differences(article, saved, 0, 462, 640, 480), 200) << "the notice is up";
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  Pause(2000);
   EXPECT_EQ(Differences(article, ScreenShot(), 0, 0, 640, 480), 0) << "and gone";
   // F12 twice, each once the other's notice is gone.
   XDoTool({"key", "F12"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Pause(400);
   std::vector<Rgb8> shot = ScreenShot();
   ASSERT_FALSE(shot.empty());
   EXPECT_EQ(Differences(article, shot, 0, 0, 640, 462), 0);
   EXPECT_GT(Differences(article, shot, 0, 462, 640, 480), 200) << "\"saved tavrik-000.png\"";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1900));
+  Pause(1900);
   XDoTool({"key", "F12"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Pause(300);
   XDoTool({"key", "x"});
   int code = program.Wait(30);
   EXPECT_EQ(code, 0);
@@ -165,28 +111,12 @@ TEST(ReaderEndToEnd, AReaderOpensTheDemoIssueFollowsALinkSavesItAndQuits) {
             ReadFile(folder / "mag" / "tavrik-001.png"))
       << "the same page, kept twice";
 
-  std::vector<uint8_t> out = ReadFile(output);
-  std::string trace(out.begin(), out.end());
-  std::string expected;
-  for (const char* line :
-       {"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
-        "g_pDD->SetDisplayMode(15)", "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
-        "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
-        "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."})
-    expected += std::string("\n DEBUG: ") + line + " ";
-  EXPECT_EQ(trace, expected);
+  EXPECT_EQ(ReadText(output), NormalTrace());
 
   // 16-bit stereo from the disk driver: the tune is there, and loud enough.
   std::vector<uint8_t> raw = ReadFile(audio);
   ASSERT_GT(raw.size(), 44100u * 4 * 5) << "at least five seconds of output";
-  double sum = 0;
-  size_t samples = raw.size() / 2;
-  for (size_t i = 0; i < samples; i++) {
-    int16_t s = int16_t(raw[2 * i] | raw[2 * i + 1] << 8);
-    sum += double(s) * s;
-  }
-  double rms = std::sqrt(sum / double(samples)) / 32768.0;
-  EXPECT_GT(20 * std::log10(rms), -45.0) << "the music is not silent";
+  EXPECT_GT(Loudness(raw, 0, raw.size()), -45.0) << "the music is not silent";
 
   Heap_Free(panel.pixels);
   fs::remove_all(folder);

@@ -12,28 +12,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // True when this process can make a file in folder.
 bool CanWriteIn(const fs::path& folder) {
@@ -53,9 +43,7 @@ class ReadOnlyEndToEnd : public ::testing::Test {
     folder_ = fs::temp_directory_path() / ("tavrik-readonly-" + std::to_string(getpid()));
     fs::remove_all(folder_);
     magazine_ = folder_ / "harbour";
-    fs::create_directories(magazine_);
-    for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
-      fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, magazine_ / name);
+    CopyDemoMagazine(magazine_);
     fs::create_directories(folder_ / "data");
     chmod(magazine_.c_str(), 0555);
     if (!CanWriteIn(magazine_)) return;  // the mode is enough
@@ -113,13 +101,13 @@ TEST_F(ReadOnlyEndToEnd, TheSetupAPageAndAScreenGoToTheDataFolder) {
   XDoTool({"key", "space"});
   ASSERT_TRUE(FocusWindow("Tavrik"));
   XDoTool({"key", "space"});  // the whole cover at once
-  Sleep(1500);
+  Pause(1500);
   XDoTool({"key", "s"});
-  Sleep(900);
+  Pause(900);
   XDoTool({"key", "F12"});
-  Sleep(600);
+  Pause(600);
   XDoTool({"key", "x"});
-  Sleep(300);
+  Pause(300);
   XDoTool({"key", "space"});
   EXPECT_EQ(program.Wait(30), 0);
 

@@ -10,6 +10,7 @@
 #include "platform/bass.h"
 #include "platform/speech.h"
 #include "real/support/program.h"
+#include "real/support/reader_checks.h"
 #include "real/support/xserver.h"
 #include "resources/picture_load.h"
 
@@ -23,10 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -76,26 +74,14 @@ class SpeechRealTest : public ::testing::Test {
   // Waits until the voice is over (at most a minute).
   static void WaitUntilSpoken() {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Speech_Speaking() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (Speech_Speaking() && std::chrono::steady_clock::now() < until) Pause(10);
     EXPECT_FALSE(Speech_Speaking()) << "the voice never ended";
   }
 
   // The left channel of the output so far, 16-bit stereo at 44100 Hz.
-  std::vector<int16_t> Output() const {
-    std::ifstream in(dir_ / "out.raw", std::ios::binary);
-    std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<int16_t> left;
-    for (size_t i = 0; i + 3 < raw.size(); i += 4)
-      left.push_back(int16_t(uint16_t(raw[i] | raw[i + 1] << 8)));
-    return left;
-  }
+  std::vector<int16_t> Output() const { return LeftChannel(dir_ / "out.raw"); }
 
-  size_t OutputFrames() const {
-    std::error_code ec;
-    auto n = fs::file_size(dir_ / "out.raw", ec);
-    return ec ? 0 : size_t(n / 4);
-  }
+  size_t OutputFrames() const { return SizeOf(dir_ / "out.raw") / 4; }
 
   fs::path dir_;
 };
@@ -133,13 +119,13 @@ TEST_F(SpeechRealTest, TheVoiceLastsAboutAsLongAsItsWordsNeed) {
   if (!Say(kShort)) GTEST_SKIP() << "espeak-ng cannot speak here (is espeak-ng-data installed?)";
   EXPECT_TRUE(Speech_Speaking());
   WaitUntilSpoken();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Pause(300);
   Voice shortVoice = FindVoice(Output());
   size_t longFrom = OutputFrames();
 
   ASSERT_TRUE(Say(kLong));
   WaitUntilSpoken();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Pause(300);
   Voice longVoice = FindVoice(Output(), longFrom);
 
   ASSERT_GE(shortVoice.first, 0) << "the short text was not heard";
@@ -165,15 +151,13 @@ TEST_F(SpeechRealTest, TheVoiceLastsAboutAsLongAsItsWordsNeed) {
 TEST_F(SpeechRealTest, AStopSilencesTheVoiceAtOnce) {
   if (!Say(kLong)) GTEST_SKIP() << "espeak-ng cannot speak here (is espeak-ng-data installed?)";
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (FindVoice(Output()).first < 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // a second of it
+  while (FindVoice(Output()).first < 0 && std::chrono::steady_clock::now() < until) Pause(20);
+  Pause(1000);  // a second of it
   Speech_Stop();
   EXPECT_FALSE(Speech_Speaking());
   size_t stoppedAt = OutputFrames() + 8192;  // what was already mixed may follow
   until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (OutputFrames() < stoppedAt + 44100 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (OutputFrames() < stoppedAt + 44100 && std::chrono::steady_clock::now() < until) Pause(20);
   std::vector<int16_t> s = Output();
   ASSERT_GE(s.size(), stoppedAt + 44100);
   EXPECT_GE(FindVoice(s).first, 0) << "the voice was heard before the stop";
@@ -185,13 +169,13 @@ TEST_F(SpeechRealTest, AStopSilencesTheVoiceAtOnce) {
 TEST_F(SpeechRealTest, TheOutputVolumeLeavesTheVoiceAsLoudAsItWas) {
   if (!Say(kShort)) GTEST_SKIP() << "espeak-ng cannot speak here (is espeak-ng-data installed?)";
   WaitUntilSpoken();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Pause(300);
   Voice full = FindVoice(Output());
   size_t from = OutputFrames();
   BASS_SetVolume(10);
   ASSERT_TRUE(Say(kShort));
   WaitUntilSpoken();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Pause(300);
   Voice ducked = FindVoice(Output(), from);
   std::printf("the voice's RMS at volume 100: %.0f, at volume 10: %.0f\n", full.rms, ducked.rms);
   ASSERT_GT(full.rms, 0);
@@ -208,46 +192,6 @@ TEST_F(SpeechRealTest, NothingIsSpokenWithoutText) {
 }  // namespace
 
 namespace {
-
-// The screen once it holds the panel's bottom strip (the rows no page
-// covers): the viewer runs and takes keys.
-bool WaitForPanel(const Picture& panel, int seconds) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    std::vector<Rgb8> shot = ScreenShot();
-    if (!shot.empty()) {
-      int wrong = 0;
-      for (int y = 466; y < 480; y++)
-        for (int x = 0; x < 640; x += 3) {
-          uint16_t w = panel.pixels[y * 640 + x];
-          Rgb8 p = PixelAt(shot, x, y);
-          int r = (w >> 10 & 31) * 255 / 31, g = (w >> 5 & 31) * 255 / 31, b = (w & 31) * 255 / 31;
-          wrong += std::abs(p.r - r) > 10 || std::abs(p.g - g) > 10 || std::abs(p.b - b) > 10;
-        }
-      if (wrong == 0) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  return false;
-}
-
-// The trace of a whole normal run, as standard output holds it: nothing
-// the new keys and options do adds a line.
-std::string NormalTrace() {
-  std::string expected;
-  for (const char* line :
-       {"EXEC start", "EnterCriticalSection", "DirectDrawCreateEx", "g_pDD->SetCooperativeLevel",
-        "g_pDD->SetDisplayMode(15)", "g_pDDSPrimary->GetAttachedSurface", "RedMask != 0xF800",
-        "LeaveCriticalSection", "Thread BEGIN", "Thread END", "TerminateThread",
-        "MSX_ShutBassPlayer", "CloseDirectDraw", "EXECUTION END."})
-    expected += std::string("\n DEBUG: ") + line + " ";
-  return expected;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct MidSide {
   double mid = 0, side = 0;  // RMS of (L + R) / 2 and (L - R) / 2
@@ -274,9 +218,7 @@ TEST(SpeechEndToEnd, TReadsThePageOverTheMusicDuckedUntilTAgain) {
   if (!XServer_Need(&why)) GTEST_SKIP() << why;
   fs::path folder = fs::temp_directory_path() / ("tavrik-speech-e2e-" + std::to_string(getpid()));
   fs::remove_all(folder);
-  fs::create_directories(folder / "mag");
-  for (const char* name : {"tavrik.rs", "nv-qh.it", "nameless.xm", "tidewatr.xm"})
-    fs::copy_file(fs::path(TAVRIK_DEMO_DIR) / name, folder / "mag" / name);
+  CopyDemoMagazine(folder / "mag");
   fs::path previous = fs::current_path();
   fs::current_path(folder / "mag");
   Picture panel;
@@ -292,11 +234,7 @@ TEST(SpeechEndToEnd, TReadsThePageOverTheMusicDuckedUntilTAgain) {
   Speech_Stop();
   BASS_Free();
   if (!speaks) GTEST_SKIP() << "espeak-ng cannot speak here (is espeak-ng-data installed?)";
-  auto audioSeconds = [&] {
-    std::error_code ec;
-    auto n = fs::file_size(audio, ec);
-    return ec ? 0.0 : double(n / 4) / 44100;
-  };
+  auto audioSeconds = [&] { return double(SizeOf(audio) / 4) / 44100; };
   RealProgram program({TAVRIK_PROGRAM, "--window", (folder / "mag").string()}, output,
                       {{"SDL_AUDIODRIVER", "disk"},
                        {"SDL_DISKAUDIOFILE", audio.string()},
@@ -304,20 +242,19 @@ TEST(SpeechEndToEnd, TReadsThePageOverTheMusicDuckedUntilTAgain) {
   ASSERT_TRUE(FocusWindow("Tavrik#2")) << "the setup dialog did not appear";
   XDoTool({"key", "Return"});
   ASSERT_TRUE(FocusWindow("Tavrik"));
-  ASSERT_TRUE(WaitForPanel(panel, 30)) << "no page after the cover";
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ASSERT_FALSE(WaitForPanel(panel, 30).empty()) << "no page after the cover";
+  Pause(2500);
   double said = audioSeconds();
   XDoTool({"key", "t"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+  Pause(4000);
   double stopped = audioSeconds();
   XDoTool({"key", "t"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  Pause(3000);
   XDoTool({"key", "x"});
   EXPECT_EQ(program.Wait(30), 0);
   EXPECT_EQ(ReadText(output), NormalTrace()) << "the voice writes nothing on standard output";
 
-  std::ifstream in(audio, std::ios::binary);
-  std::vector<uint8_t> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> raw = ReadFile(audio);
   MidSide before = Measure(raw, said - 2.0, said - 0.2);
   MidSide during = Measure(raw, said + 0.7, stopped - 0.2);
   MidSide after = Measure(raw, stopped + 0.5, stopped + 2.5);
