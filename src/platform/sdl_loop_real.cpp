@@ -74,10 +74,11 @@ void Dispatch(const SDL_Event& e) {
   std::vector<SdlLoopWorker*> workers = l.workers;
   for (SdlLoopWorker* w : workers) w->OnEvent(e);
   if (e.type == SDL_QUIT) {
-    if (!l.quitHandlers.empty()) {
-      std::function<void()> h = l.quitHandlers.back();
-      h();
-    }
+    // A signal ends everything that is open, the newest first: a dialog
+    // over the reader closes as Cancel and the reader's windows then close
+    // as from their close boxes, so one signal ends the reader.
+    std::vector<std::function<void()>> handlers = l.quitHandlers;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
     return;
   }
   uint32_t id = WindowOf(e);

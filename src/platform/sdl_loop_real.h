@@ -27,7 +27,8 @@ bool SdlLoop_MayHaveGraphicsCard();
 using SdlEventHandler = std::function<void(const SDL_Event&)>;
 void SdlLoop_SetHandler(uint32_t windowId, SdlEventHandler handler);
 
-// SIGINT, SIGTERM and the desktop's quit go to the newest of these.
+// SIGINT, SIGTERM and the desktop's quit go to every one of these, the
+// newest first.
 void SdlLoop_PushQuitHandler(std::function<void()> handler);
 void SdlLoop_PopQuitHandler();
 

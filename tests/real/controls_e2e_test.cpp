@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,21 @@ TEST_F(ControlsEndToEnd, TheMusicIsHeardAtTheLevelChosenAndNotAtAllMuted) {
   EXPECT_NEAR(soft - loud, -12.0, 2.0) << "level 5 of 10: a quarter of the amplitude";
   ASSERT_GT(mutedTo, mutedFrom + kBytesPerSecond / 2);
   EXPECT_LT(muted, -90.0) << "muted: silence";
+}
+
+// One SIGTERM while F10's dialog is over the page ends the reader as a
+// close by the system does: the dialog closes as Cancel, and the reader
+// runs its closing and ends normally, with no second signal.
+TEST_F(ControlsEndToEnd, ASignalWhileTheSetupIsOverThePageEndsTheReader) {
+  std::unique_ptr<RealProgram> program = Start();
+  ASSERT_FALSE(FirstPage().empty());
+  XDoTool({"key", "F10"});
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(FindWindow("Tavrik#2", &x, &y)) << "F10 shows the setup dialog";
+  Pause(300);
+  kill(program->Pid(), SIGTERM);
+  EXPECT_EQ(program->Wait(30), 0) << "one signal ends the reader, its closing included";
+  EXPECT_EQ(ReadText(folder_ / "out.txt"), NormalTrace());
 }
 
 }  // namespace
