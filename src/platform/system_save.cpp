@@ -6,8 +6,9 @@
 
 namespace {
 
-// $XDG_DATA_HOME when it is an absolute path, as the base directory
-// specification asks, else $HOME/.local/share; "" when neither is set.
+// $XDG_DATA_HOME when it is an absolute path (the desktop's rule for its
+// base folders: a relative one is ignored), else $HOME/.local/share; ""
+// when neither is set.
 std::string DataHome() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return xdg;

@@ -108,8 +108,8 @@ uint64_t Fnv1a(const std::string& s) {
 }  // namespace
 
 std::string ReadingState_Folder(const char* xdgStateHome, const char* home) {
-  // A relative XDG_STATE_HOME is to be ignored, as the base directory
-  // specification says.
+  // A relative XDG_STATE_HOME is ignored, as the desktop's rule for its
+  // base folders has it.
   if (xdgStateHome && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/tavrik";
   if (home && home[0]) return std::string(home) + "/.local/state/tavrik";
   return std::string();
