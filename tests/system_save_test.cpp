@@ -10,31 +10,10 @@
 #include "platform/system.h"
 #include "platform/system_memory.h"
 #include "platform/system_save.h"
+#include "support/env_var.h"
 #include "support/scratch_dir.h"
 
 namespace {
-
-// An environment variable set (or unset, for null) for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class SaveFolderTest : public ::testing::Test {
  protected:

@@ -25,9 +25,6 @@
 
 namespace {
 
-// The cover shows 63 dissolve steps and the whole cover: the 65th frame is
-// the first page.
-constexpr int32_t kFirstPage = 65;
 // On the first row of a test page, inside its first word.
 constexpr int32_t kLinkX = 10, kLinkY = 68;
 

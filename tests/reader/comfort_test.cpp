@@ -26,12 +26,6 @@
 
 namespace {
 
-// The cover's 63 dissolve steps and the whole cover: the 65th frame is the
-// first page.
-constexpr int32_t kFirstPage = 65;
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
 // Lines enough to scroll: the page is longer than the text area.
 std::string Filler() {
   std::string s;
@@ -52,21 +46,6 @@ std::string SpokenFromRowOne() {
   return s + "\n\n";
 }
 
-// The output volumes set, in order.
-std::vector<std::string> Volumes() {
-  std::vector<std::string> v;
-  for (const std::string& c : BassMemory_Calls())
-    if (c.rfind("BASS_SetVolume(", 0) == 0) v.push_back(c.substr(15, c.size() - 16));
-  return v;
-}
-
-// The closing's fade: 100 down to 1.
-std::vector<std::string> Fade() {
-  std::vector<std::string> v;
-  for (int i = 100; i >= 1; i--) v.push_back(std::to_string(i));
-  return v;
-}
-
 std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -76,20 +55,10 @@ class ComfortTest : public ReaderRunTest {
  protected:
   void SetUp() override {
     ReaderRunTest::SetUp();
-    Text_SetCodePage(437);
-  }
-  void TearDown() override {
-    Text_SetCodePage(0);
-    ReaderRunTest::TearDown();
+    UseCodePage(437);
   }
   void UseMenu() {
     UseMagazine({{"ARTS/menu.TK2", Bytes(kMenu)}, {"ARTS/b.TK2", Bytes("Another page\r\n")}});
-  }
-  // OK in the dialog, then the first page.
-  void Start() {
-    DialogMemory_PushKey(VK_RETURN);
-    WindowMemory_PushTimerTick(1638);
-    WaitForFrame(kFirstPage);
   }
   void Key(int32_t key) {
     WindowMemory_PushKey(key);
@@ -106,7 +75,7 @@ class ComfortTest : public ReaderRunTest {
 
 TEST_F(ComfortTest, TReadsFromTheFirstRowOnScreenWithTheMusicDuckedUntilItIsOver) {
   UseMenu();
-  Start();
+  OkToFirstPage();
   Key(VK_DOWN);  // the first row off the screen
   Key('T');
   WindowMemory_PushAction([] { SpeechMemory_FinishSpeaking(); });
@@ -117,7 +86,7 @@ TEST_F(ComfortTest, TReadsFromTheFirstRowOnScreenWithTheMusicDuckedUntilItIsOver
   EXPECT_EQ(r.output, ReaderRun_NormalTraces()) << "reading aloud adds no trace line";
   EXPECT_EQ(SpeechMemory_Said(), std::vector<std::string>{SpokenFromRowOne()});
   EXPECT_EQ(SpeechMemory_Calls().size(), 1u) << "read out to its end: nothing to stop";
-  EXPECT_EQ(Volumes(), Then({"25", "100"}, Fade()))
+  EXPECT_EQ(ReaderRun_VolumesSet(), Then({"25", "100"}, ReaderRun_ClosingFade()))
       << "down while it speaks, back once it is over, then the closing's fade";
 }
 
@@ -134,7 +103,7 @@ TEST_F(ComfortTest, TAgainAnotherPageOrXStopsTheReading) {
     SCOPED_TRACE(c.name);
     ResetSession();
     UseMenu();
-    Start();
+    OkToFirstPage();
     Key('T');
     c.after();
     WindowMemory_PushKey('X');
@@ -144,7 +113,8 @@ TEST_F(ComfortTest, TAgainAnotherPageOrXStopsTheReading) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("Speech_Say(Harbour news\nCafé", 0), 0u) << calls[0];
     EXPECT_EQ(calls[1], "Speech_Stop()");
-    EXPECT_EQ(Volumes(), Then({"25", "100"}, Fade())) << "the music back before the fade";
+    EXPECT_EQ(ReaderRun_VolumesSet(), Then({"25", "100"}, ReaderRun_ClosingFade()))
+        << "the music back before the fade";
   }
 }
 
@@ -164,7 +134,7 @@ TEST_F(ComfortTest, TWithoutAVoiceOrWithoutWordsSaysSoAndLeavesTheMusic) {
     UseMagazine({{"ARTS/menu.TK2", Bytes(c.menu)}});
     SpeechMemory_SetAvailable(c.voice);
     std::string notice;
-    Start();
+    OkToFirstPage();
     Key('T');
     NoticeInto(&notice);
     WindowMemory_PushKey('X');
@@ -172,14 +142,14 @@ TEST_F(ComfortTest, TWithoutAVoiceOrWithoutWordsSaysSoAndLeavesTheMusic) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(notice, c.notice);
     EXPECT_TRUE(SpeechMemory_Said().empty());
-    EXPECT_EQ(Volumes(), Fade()) << "no ducking";
+    EXPECT_EQ(ReaderRun_VolumesSet(), ReaderRun_ClosingFade()) << "no ducking";
   }
 }
 
 TEST_F(ComfortTest, ExportUtf8SavesThePageAsItsCharacters) {
   UseMenu();
   options_.exportUtf8 = true;
-  Start();
+  OkToFirstPage();
   Key('S');
   WindowMemory_PushKey('X');
   ReaderOutcome r = Run();
@@ -215,7 +185,7 @@ TEST_F(ComfortTest, ADiscImageGetsTheCallsOfADriveWithItsTracks) {
     } else {
       BassMemory_Settings().trackCodes = {0, 0, 0};
     }
-    Start();
+    OkToFirstPage();
     for (int32_t key : keys) {
       WindowMemory_PushKey(key);
       // A drive's tray takes its disc out with it (the image's does so

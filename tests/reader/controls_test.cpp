@@ -28,12 +28,6 @@
 
 namespace {
 
-// The cover's 63 dissolve steps and the whole cover: the 65th frame is the
-// first page.
-constexpr int32_t kFirstPage = 65;
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
 std::string Filler() {
   std::string s;
   for (int i = 1; i <= 30; i++) s += "line " + std::to_string(i) + "\r\n";
@@ -48,20 +42,6 @@ const std::string kMenu = "Harbour news\r\n<#SELC URL:" + std::string(kWeb) +
                           "<#SELC mailto:editors@tavrik.example#>write to us<#ENDS#>\r\n"
                           "<#SELC URL:file:///etc/passwd#>not one to open<#ENDS#>\r\n" +
                           Filler();
-
-// The output volumes set, in order.
-std::vector<std::string> Volumes() {
-  std::vector<std::string> v;
-  for (const std::string& c : BassMemory_Calls())
-    if (c.rfind("BASS_SetVolume(", 0) == 0) v.push_back(c.substr(15, c.size() - 16));
-  return v;
-}
-
-std::vector<std::string> Fade() {
-  std::vector<std::string> v;
-  for (int i = 100; i >= 1; i--) v.push_back(std::to_string(i));
-  return v;
-}
 
 // The calls after the first that starts with prefix (the whole record when
 // there is none).
@@ -81,20 +61,10 @@ class ControlsTest : public ReaderRunTest {
  protected:
   void SetUp() override {
     ReaderRunTest::SetUp();
-    Text_SetCodePage(437);
-  }
-  void TearDown() override {
-    Text_SetCodePage(0);
-    ReaderRunTest::TearDown();
+    UseCodePage(437);
   }
   void UseMenu() {
     UseMagazine({{"ARTS/menu.TK2", Bytes(kMenu)}, {"ARTS/b.TK2", Bytes("Another page\r\n")}});
-  }
-  // OK in the dialog, then the first page.
-  void Start() {
-    DialogMemory_PushKey(VK_RETURN);
-    WindowMemory_PushTimerTick(1638);
-    WaitForFrame(kFirstPage);
   }
   // A key, and a few frames. The viewer's keys are pressed while it is held
   // in its frame's presentation, so that its key checks, which come after
@@ -150,7 +120,7 @@ TEST_F(ControlsTest, PlusMinusAndMStepTheGainBeneathAndSayTheLevel) {
       {VK_ADD, {81, 64, 49, 0, 49, 0, 64}, "volume 8 of 10"},
   };
   UseMenu();
-  Start();
+  OkToFirstPage();
   std::vector<std::string> notices(std::size(steps));
   std::vector<std::vector<uint32_t>> gains(std::size(steps));
   for (size_t i = 0; i < std::size(steps); i++) {
@@ -167,7 +137,8 @@ TEST_F(ControlsTest, PlusMinusAndMStepTheGainBeneathAndSayTheLevel) {
     EXPECT_EQ(notices[i], steps[i].notice);
     EXPECT_EQ(gains[i], steps[i].gains);
   }
-  EXPECT_EQ(Volumes(), Fade()) << "the closing's own fade, beneath the reader's 8 of 10";
+  EXPECT_EQ(ReaderRun_VolumesSet(), ReaderRun_ClosingFade())
+      << "the closing's own fade, beneath the reader's 8 of 10";
 }
 
 // The volume keys between the original's own sound calls: every call the
@@ -177,7 +148,7 @@ TEST_F(ControlsTest, TheVolumeLeavesTheOriginalsSoundCallsAsTheyWere) {
   auto session = [&](bool volumeKeys) {
     ResetSession();
     UseMenu();
-    Start();
+    OkToFirstPage();
     auto volume = [&](int32_t key) {
       if (volumeKeys) Key(key);
     };
@@ -234,7 +205,8 @@ TEST_F(ControlsTest, ASessionWithoutTheNewKeysCallsAndWritesWhatTheOriginalDid) 
       "BASS_MusicPlayEx(2,0,-1,1)",
       "BASS_SetVolume(100)",
   };
-  for (const std::string& v : Fade()) expected.push_back("BASS_SetVolume(" + v + ")");
+  for (const std::string& v : ReaderRun_ClosingFade())
+    expected.push_back("BASS_SetVolume(" + v + ")");
   expected.push_back("BASS_Free()");
   expected.push_back("BASS_CDFree()");
   EXPECT_EQ(BassMemory_Calls(), expected);
@@ -251,7 +223,7 @@ TEST_F(ControlsTest, MuteUnfocusedSilencesOnlyWithTheOptionWhileTheKeyboardIsEls
     ResetSession();
     UseMenu();
     options_.muteUnfocused = option;
-    Start();
+    OkToFirstPage();
     Key(VK_OEM_MINUS);  // 9 of 10
     std::optional<uint32_t> away, back;
     WindowMemory_PushMessage(WM_ACTIVATE, 0, 0);
@@ -265,7 +237,7 @@ TEST_F(ControlsTest, MuteUnfocusedSilencesOnlyWithTheOptionWhileTheKeyboardIsEls
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(away, option ? 0u : 81u);
     EXPECT_EQ(back, 81u) << "the level the reader chose";
-    EXPECT_EQ(Volumes(), Fade());
+    EXPECT_EQ(ReaderRun_VolumesSet(), ReaderRun_ClosingFade());
   }
 }
 
@@ -302,7 +274,7 @@ TEST_F(ControlsTest, TheLevelIsKeptWithTheReadingStateAndComesBackBeforeTheMusic
     UseMenu();
     options_.stateFolder = folder;
     options_.magazine = "/mags/harbour/tavrik.rs";
-    Start();
+    OkToFirstPage();
     std::vector<uint32_t> atStart;
     WindowMemory_PushAction([&] { atStart = BassMemory_MasterGains(); });
     for (int32_t key : session.keys) Key(key);
@@ -324,7 +296,7 @@ TEST_F(ControlsTest, TheLevelIsKeptWithTheReadingStateAndComesBackBeforeTheMusic
 // reader's level: back at 100 is back at 7 of 10, not at the full volume.
 TEST_F(ControlsTest, TheDuckUnderAVoiceEndsAtTheReadersOwnLevel) {
   UseMenu();
-  Start();
+  OkToFirstPage();
   for (int i = 0; i < 3; i++) Key(VK_OEM_MINUS);
   Key('T');
   WindowMemory_PushAction([] { SpeechMemory_FinishSpeaking(); });
@@ -334,7 +306,7 @@ TEST_F(ControlsTest, TheDuckUnderAVoiceEndsAtTheReadersOwnLevel) {
   WindowMemory_PushKey('X');
   ReaderOutcome r = Run();
   EXPECT_EQ(r.code, 0);
-  std::vector<std::string> volumes = Volumes();
+  std::vector<std::string> volumes = ReaderRun_VolumesSet();
   ASSERT_GE(volumes.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(volumes.begin(), volumes.begin() + 2),
             (std::vector<std::string>{"25", "100"}));
@@ -375,7 +347,7 @@ TEST_F(ControlsTest, F10AppliesTheMusicAtOnceAsTheKeysAndTheStartDo) {
     SCOPED_TRACE(c.name);
     ResetSession();
     UseMenu();
-    Start();
+    OkToFirstPage();
     WindowMemory_PushAction([] { BassMemory_ClearCalls(); });
     for (int32_t id : c.clicks) DialogMemory_PushClick(id);
     DialogMemory_PushKey(VK_RETURN);
@@ -396,7 +368,7 @@ TEST_F(ControlsTest, F10AppliesTheMusicAtOnceAsTheKeysAndTheStartDo) {
 
 TEST_F(ControlsTest, MusicOffThenOnAgainWhileReadingLoadsTheStartingTuneOnTheSameOutput) {
   UseMenu();
-  Start();
+  OkToFirstPage();
   DialogMemory_PushClick(IDC_MSXPLAYER);  // off
   DialogMemory_PushKey(VK_RETURN);
   Key(VK_F10);
@@ -419,7 +391,7 @@ TEST_F(ControlsTest, MusicOffThenOnAgainWhileReadingLoadsTheStartingTuneOnTheSam
 
 TEST_F(ControlsTest, F10TurnsTheCrossFadeAndTheVsyncWaitOnForTheNextPages) {
   UseMenu();
-  Start();
+  OkToFirstPage();
   DialogMemory_PushClick(IDC_CROSSFADE);
   DialogMemory_PushClick(IDC_WAITVSYNC);
   DialogMemory_PushKey(VK_RETURN);
@@ -469,7 +441,7 @@ TEST_F(ControlsTest, SaveSetupInF10WritesTheFileAsAtTheStartEvenWithCancel) {
     ResetSession();
     Sys_FileRemove(kSetupFileName);  // the case before saved one
     UseMenu();
-    Start();
+    OkToFirstPage();
     WindowMemory_PushAction([] { BassMemory_ClearCalls(); });
     DialogMemory_PushClick(IDC_TUNE3);
     DialogMemory_PushClick(IDC_SAVESETUP);
@@ -492,7 +464,7 @@ TEST_F(ControlsTest, SaveSetupInF10WritesTheFileAsAtTheStartEvenWithCancel) {
 
 TEST_F(ControlsTest, XAndSPressedInF10sDialogNeitherQuitNorExport) {
   UseMenu();
-  Start();
+  OkToFirstPage();
   DialogMemory_PushKey('X');
   DialogMemory_PushKey('S');
   DialogMemory_PushKey(VK_RETURN);
@@ -531,7 +503,7 @@ TEST_F(ControlsTest, ALinksAddressIsShownAndOpensOnlyOnEnter) {
     SCOPED_TRACE(c.name);
     ResetSession();
     UseMenu();
-    Start();
+    OkToFirstPage();
     WindowMemory_PushMouseMove(600, 300);
     WaitFrames(2);
     Snapshot("page");
@@ -555,7 +527,7 @@ TEST_F(ControlsTest, ALinksAddressIsShownAndOpensOnlyOnEnter) {
 
 TEST_F(ControlsTest, WhileAskedThePageTakesNoKeyOrClickAndXStillQuits) {
   UseMenu();
-  Start();
+  OkToFirstPage();
   WindowMemory_PushMouseMove(600, 300);
   WaitFrames(2);
   Snapshot("page");
@@ -603,7 +575,7 @@ TEST_F(ControlsTest, NoConfirmLinksOpensAtOnceAndARefusedAddressIsNeverAsked) {
     ResetSession();
     UseMenu();
     options_.confirmLinks = c.confirm;
-    Start();
+    OkToFirstPage();
     ClickLink(c.target);
     Snapshot("after");
     WindowMemory_PushKey('X');

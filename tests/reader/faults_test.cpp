@@ -26,10 +26,6 @@
 
 namespace {
 
-// The cover shows 63 dissolve steps and the whole cover: the 65th frame is
-// the first page.
-constexpr int32_t kFirstPage = 65;
-
 std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
 
 // The PNG chunk checksum (CRC-32), bit by bit.
@@ -157,9 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, HostileMagazineTest, ::testing::ValuesIn(kHosti
 TEST_F(FaultsTest, ASetupFileThatIsAPipeGivesTheDefaults) {
   UseMagazine({{"ARTS/menu.TK2", Text("hello\r\n")}});
   SysMemory_PutSpecial("tavrik.cfg");
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   WindowMemory_PushKey('X');
   ReaderOutcome r = Run();
   EXPECT_FALSE(r.exited);
@@ -206,9 +200,7 @@ TEST_F(FaultsTest, EverySaveThatFailsInAReadOnlyFolderSaysSo) {
 // S on a full disk: no empty or short art-0.txt, and the reader told.
 TEST_F(FaultsTest, AnExportOnAFullDiskLeavesNoFileAndSaysSo) {
   UseMagazine({{"ARTS/menu.TK2", Text("a page longer than the room left on the disk\r\n")}});
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   WindowMemory_PushAction([] { SysMemory_SetDiskFree(10); });
   WindowMemory_PushKey('S');
   WaitFrames(3);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kFirstPage = 65;  // after the cover's dissolve and hold
 constexpr const char* kStateFolder = "/state/tavrik";
 constexpr const char* kMagazine = "/magazines/harbour/tavrik.rs";
 // Where the contents page's first link lies, and a pointer that rests on
@@ -103,21 +102,15 @@ class FinderTest : public ReaderRunTest {
  protected:
   void SetUp() override {
     ReaderRunTest::SetUp();
-    Text_SetCodePage(850);
+    UseCodePage(850);
     UseMagazine(Documents());
     options_.stateFolder = kStateFolder;
     options_.magazine = kMagazine;
   }
-  void TearDown() override {
-    Text_SetCodePage(0);
-    ReaderRunTest::TearDown();
-  }
 
   // The dialog's OK, the cover, the contents page with the pointer at rest.
   void Start() {
-    DialogMemory_PushKey(VK_RETURN);
-    WindowMemory_PushTimerTick(1638);
-    WaitForFrame(kFirstPage);
+    OkToFirstPage();
     WindowMemory_PushMouseMove(kRestX, kRestY);
     WaitFrames(3);
   }

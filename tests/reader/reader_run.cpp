@@ -12,9 +12,11 @@
 #include "base/input.h"
 #include "document/document.h"
 #include "document/document_links.h"
+#include "platform/bass_memory.h"
 #include "platform/dialog_memory.h"
 #include "platform/display_memory.h"
 #include "platform/system_memory.h"
+#include "platform/text.h"
 #include "platform/window_memory.h"
 #include "platform/window_service.h"
 #include "resources/archive.h"
@@ -59,6 +61,28 @@ void ReaderRunTest::ResetSession() {
 void ReaderRunTest::TearDown() {
   SysMemory_JoinThreads();
   Res_UseArchive();
+  Text_SetCodePage(0);
+}
+
+void ReaderRunTest::UseCodePage(int32_t codePage) { Text_SetCodePage(codePage); }
+
+void ReaderRunTest::OkToFirstPage() {
+  DialogMemory_PushKey(VK_RETURN);
+  WindowMemory_PushTimerTick(1638);  // the first message starts the viewer
+  WaitForFrame(kFirstPage);
+}
+
+std::vector<std::string> ReaderRun_VolumesSet() {
+  std::vector<std::string> v;
+  for (const std::string& c : BassMemory_Calls())
+    if (c.rfind("BASS_SetVolume(", 0) == 0) v.push_back(c.substr(15, c.size() - 16));
+  return v;
+}
+
+std::vector<std::string> ReaderRun_ClosingFade() {
+  std::vector<std::string> v;
+  for (int i = 100; i >= 1; i--) v.push_back(std::to_string(i));
+  return v;
 }
 
 namespace {

@@ -16,6 +16,12 @@
 #include "shell/winmain.h"
 #include "support/scratch_dir.h"
 
+// The cover's 63 dissolve steps and the whole cover: the 65th frame is the
+// first page.
+constexpr int32_t kFirstPage = 65;
+
+inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
 struct ReaderOutcome {
   bool exited = false;  // the process ended (Cancel, a fatal error, no window)
   int32_t code = 0;     // WinMain's result, or the exit code
@@ -26,6 +32,10 @@ struct ReaderOutcome {
 std::string ReaderRun_Traces(std::initializer_list<const char*> lines);
 // The trace lines of a whole normal run, in their order.
 std::string ReaderRun_NormalTraces();
+// The output volumes the sound library was given, in order ("100", ...).
+std::vector<std::string> ReaderRun_VolumesSet();
+// The closing's fade of the output volume: 100 down to 1.
+std::vector<std::string> ReaderRun_ClosingFade();
 
 class ReaderRunTest : public ::testing::Test {
  protected:
@@ -48,6 +58,12 @@ class ReaderRunTest : public ::testing::Test {
   void WriteDemoTunes();
   // The memory backends as at the start of a test, for a second run.
   void ResetSession();
+  // The text service reads the magazine in this code page until the test
+  // ends.
+  void UseCodePage(int32_t codePage);
+  // OK in the setup dialog, the viewer started, and the script waits for
+  // the first page.
+  void OkToFirstPage();
 
   // Waits in the script until the display has shown count frames more than
   // when the script reaches this step.

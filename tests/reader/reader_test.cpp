@@ -25,12 +25,6 @@ namespace {
 
 // The link of the demo issue's contents that the sessions follow: the story.
 constexpr const char* kStoryLink = "ART:ARTS/keepers.TK2";
-// The cover shows 63 dissolve steps and the whole cover: the 65th frame is
-// the first page.
-constexpr int32_t kFirstPage = 65;
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
 int32_t Count(const std::vector<std::string>& calls, const std::string& call) {
   int32_t n = 0;
   for (const std::string& c : calls) n += c == call;
@@ -62,9 +56,7 @@ TEST_F(ReaderTest, AReadingSessionFromTheDialogToX) {
   ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", kStoryLink, &storyX, &storyY));
   std::vector<uint8_t> menuText = Exported("ARTS/menu.TK2");
 
-  DialogMemory_PushKey(VK_RETURN);   // OK, with the defaults
-  WindowMemory_PushTimerTick(1638);  // the first message starts the viewer
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   WaitFrames(2);
   Snapshot("menu");
   WindowMemory_PushMouseMove(storyX, storyY);
@@ -147,9 +139,7 @@ TEST_F(ReaderTest, AStoredRecordOutsideItsValuesIsUsedAsItStands) {
   // starts no tune and runs at low quality, and F1 loads the first tune.
   SysMemory_PutFile("tavrik.cfg",
                     {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xBC, 2, 0, 0, 5, 0, 0, 0});
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   WindowMemory_PushKey(VK_F1);
   WindowMemory_PushKey('X');
   ReaderOutcome r = Run();
@@ -181,9 +171,7 @@ TEST_F(ReaderTest, AViewerThreadThatCannotBeMadeIsAFatalErrorNotAWindowThatNever
 
 TEST_F(ReaderTest, FunctionKeysReachTheSoundLibraryWhileTheViewerRuns) {
   UseDemoIssue();
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   WindowMemory_PushKey(VK_F2);
   WindowMemory_PushKey(VK_F9);
   WindowMemory_PushKey(VK_F6);
@@ -206,9 +194,7 @@ TEST_F(ReaderTest, TheThirtyThirdOpenInARowForgetsTheOldestPage) {
                          Bytes("<#SELC ART:ARTS/c" + std::to_string(i + 1) +
                                ".TK2#>next<#ENDS#> page " + std::to_string(i) + "\r\n")});
   UseMagazine(documents);
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   WindowMemory_PushMouseMove(10, 68);
   WaitFrames(2);
   Snapshot("menu");
@@ -249,9 +235,7 @@ TEST_F(ReaderTest, ACloseByTheSystemMidArticleEndsThroughTheClosing) {
   UseDemoIssue();
   int32_t storyX = 0, storyY = 0;
   ASSERT_TRUE(ReaderRun_PointOnLink("ARTS/menu.TK2", kStoryLink, &storyX, &storyY));
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   Click(storyX, storyY);
   WindowMemory_PushSystemClose();
   ReaderOutcome r = Run();

@@ -32,16 +32,11 @@ namespace {
 // The menu: kRows rows of plain text, far longer than the screen.
 constexpr int32_t kRows = 150;
 constexpr int32_t kLineCount = kRows + 2;  // the two line feeds the parser appends
-// The cover shows 63 dissolve steps and the whole cover: the 65th frame is
-// the first page.
-constexpr int32_t kFirstPage = 65;
 // Where the pointer rests and clicks without touching a link or a button.
 constexpr int32_t kRestX = 600, kRestY = 300;
 // Sleeps of a run besides the cover's and the closing's: the first paint's
 // 500 ms and the 1000 ms before the display opens.
 constexpr uint64_t kStartSleeps = 1500;
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // The last volume set.
 std::string LastVolume() {
@@ -85,9 +80,7 @@ class ReadingTest : public ReaderRunTest {
 
   // OK in the dialog, the viewer started, the first page on the screen.
   void OpenTheReader() {
-    DialogMemory_PushKey(VK_RETURN);
-    WindowMemory_PushTimerTick(1638);
-    WaitForFrame(kFirstPage);
+    OkToFirstPage();
     WindowMemory_PushMouseMove(kRestX, kRestY);
     WaitFrames(2);
   }

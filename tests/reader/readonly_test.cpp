@@ -20,34 +20,9 @@
 #include "platform/window_service.h"
 #include "reader/reader_run.h"
 #include "shell/menu.h"
+#include "support/env_var.h"
 
 namespace {
-
-constexpr int32_t kFirstPage = 65;
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-// An environment variable set (or unset, for null) for one test.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The default record with the cross-fade on.
 const std::vector<uint8_t> kCrossFade = {0, 0, 0, 0, 1,    0, 0, 0, 0,    0, 0, 0,
@@ -57,13 +32,12 @@ class ReadOnlyTest : public ReaderRunTest {
  protected:
   void SetUp() override {
     ReaderRunTest::SetUp();
-    Text_SetCodePage(437);
+    UseCodePage(437);
     UseMagazine({{"ARTS/menu.TK2", Bytes("Harbour news\r\nline\r\n")}});
     SysMemory_SetWorkingFolderName("harbour");
   }
   void TearDown() override {
     SysMemory_SetFolderReadOnly("", false);
-    Text_SetCodePage(0);
     ReaderRunTest::TearDown();
   }
   void NoticeInto(std::string* text) {
@@ -170,9 +144,7 @@ TEST_F(ReadOnlyTest, TheSetupIsReadFromTheDataFolderFirst) {
 TEST_F(ReadOnlyTest, F10sSaveSetupGoesToTheDataFolderToo) {
   EnvVar xdg("XDG_DATA_HOME", "/data");
   SysMemory_SetFolderReadOnly("", true);
-  DialogMemory_PushKey(VK_RETURN);
-  WindowMemory_PushTimerTick(1638);
-  WaitForFrame(kFirstPage);
+  OkToFirstPage();
   DialogMemory_PushClick(IDC_CROSSFADE);
   DialogMemory_PushClick(IDC_SAVESETUP);
   DialogMemory_PushClick(IDOK);
